@@ -1,0 +1,16 @@
+#!/bin/sh
+# Installs what a fresh Debian 12 machine lacks to build and test the tools.
+set -e
+missing=""
+for pkg in cmake g++ make qtbase5-dev; do
+    dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
+done
+if [ -n "$missing" ]; then
+    echo "installing:$missing"
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "run as root (or install these packages yourself):$missing" >&2
+        exit 1
+    fi
+    apt-get update
+    DEBIAN_FRONTEND=noninteractive apt-get install -y $missing
+fi
