@@ -1,0 +1,35 @@
+#include "cutlistcheck.h"
+
+#include "cutlist.h"
+
+#include <QTime>
+
+namespace {
+
+bool isTimeCode(const QString &text)
+{
+    return QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss:zzz")).isValid();
+}
+
+QString cutRangeProblem(const QString &item)
+{
+    const QStringList parts = item.split(QLatin1Char('-'));
+    if (parts.size() != 2 || !isTimeCode(parts.at(0)) || !isTimeCode(parts.at(1)))
+        return QStringLiteral("cut list item isn't a range hh:mm:ss:zzz-hh:mm:ss:zzz: ") + item;
+    const CutRange range = cutRangeOf(item);
+    if (range.end < range.start)
+        return QStringLiteral("cut list item ends before it starts: ") + item;
+    return QString();
+}
+
+} // namespace
+
+QString cutListProblem(const QStringList &cutList)
+{
+    for (const QString &item : cutList) {
+        const QString problem = cutRangeProblem(item);
+        if (!problem.isEmpty())
+            return problem;
+    }
+    return QString();
+}

@@ -1,0 +1,43 @@
+// The run of one cut: load the index, cut index and .sub, write the new index.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class Cutter : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Cutter(QObject *parent = nullptr);
+
+    // The whole run; emits closeApplication once. True when the output index was written.
+    bool run(const QString &indexPath, const QString &subPath, const QStringList &cutList,
+             const QString &outputFolder);
+
+    // The whole text of a file, decoded with the named codec ("auto": a byte-order
+    // mark decides, else the locale's codec). Empty when it can't be opened.
+    static QString loadText(const QString &path, const QString &codecName);
+
+    // The text after the path's last native separator; empty for a folder.
+    static QString fileNameOf(const QString &path);
+
+    // Where the output index goes: the index's name with "_cut" before its
+    // extension, in the output folder (an empty folder is the working directory).
+    static QString outputIndexPath(const QString &indexPath, const QString &outputFolder);
+
+    // Writes the cut .sub beside the input .sub and returns the new index text;
+    // a null text when the cut failed (the reason has been printed).
+    static QString cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
+                            const QString &indexPath);
+
+signals:
+    void closeApplication();
+
+private:
+    static bool runSteps(const QString &indexPath, const QString &subPath, const QStringList &cutList,
+                         const QString &outputFolder);
+    static bool writeOutputIndex(const QString &outputPath, const QString &indexText);
+    static bool writeCutSub(const QString &subPath, const QStringList &lines);
+};

@@ -1,0 +1,44 @@
+#include "cutter.h"
+
+#include "cutfilename.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTextCodec>
+#include <QTextStream>
+
+QString Cutter::loadText(const QString &path, const QString &codecName)
+{
+    // No text mode: carriage returns stay in the text.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    QTextStream stream(&file);
+    if (codecName != QLatin1String("auto")) {
+        if (QTextCodec *codec = QTextCodec::codecForName(codecName.toLocal8Bit()))
+            stream.setCodec(codec);
+        else
+            stream.setCodec(codecName.toUtf8().constData());
+    }
+    return stream.readAll();
+}
+
+QString Cutter::fileNameOf(const QString &path)
+{
+    if (QFileInfo(path).isDir())
+        return QString();
+    QString name = QDir::toNativeSeparators(path);
+    if (name.endsWith(QDir::separator()))
+        return QString();
+    name.remove(0, name.lastIndexOf(QDir::separator()) + 1);
+    return QDir::toNativeSeparators(name);
+}
+
+QString Cutter::outputIndexPath(const QString &indexPath, const QString &outputFolder)
+{
+    const QString name = cutFileName(fileNameOf(indexPath));
+    if (outputFolder.isEmpty())
+        return QDir::toNativeSeparators(name);
+    return QDir::toNativeSeparators(outputFolder + QDir::separator() + name);
+}

@@ -1,0 +1,28 @@
+// Vobtrim: cuts a VobSub pair (.idx + .sub) to the ranges of a cut list.
+#include "commandline.h"
+#include "console.h"
+#include "cutter.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char *argv[])
+{
+    QStringList words;
+    for (int i = 1; i < argc; ++i)
+        words.append(QString::fromUtf8(argv[i]));
+    RunArguments arguments;
+    const QString refusal = argumentProblem(words, arguments);
+    if (!refusal.isEmpty()) {
+        printLine(refusal);
+        return -1;
+    }
+
+    QCoreApplication application(argc, argv);
+    Cutter cutter(&application);
+    // Queued: the run asks to quit before the event loop exists.
+    QObject::connect(&cutter, SIGNAL(closeApplication()), &application, SLOT(quit()), Qt::QueuedConnection);
+    const bool written = cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList,
+                                    arguments.outputFolder);
+    const int loopResult = application.exec();
+    return written ? loopResult : 1;
+}

@@ -1,0 +1,11 @@
+// Conversions between "hh:mm:ss:zzz" time codes and seconds.
+#pragma once
+
+#include <QString>
+
+// Seconds of a time code; a text that is no valid time code gives -3661.001.
+double timeCodeToSeconds(const QString &timeCode);
+
+// Time code of a number of seconds, truncated to the millisecond after adding
+// a tenth of one; hours are never clipped, negative values give 00:00:00:000.
+QString secondsToTimeCode(double seconds);

@@ -1,0 +1,53 @@
+#include "timestamps.h"
+
+#include "cutlist.h"
+#include "indexfields.h"
+#include "timecode.h"
+
+namespace {
+
+double rangeStartHolding(double time, const QVector<CutRange> &ranges, double &precedingDuration)
+{
+    precedingDuration = 0.0;
+    for (const CutRange &range : ranges) {
+        if (range.holds(time))
+            return range.start;
+        precedingDuration += range.end - range.start;
+    }
+    return 0.0;
+}
+
+// Puts the new time code in place of the field's text, keeping the blanks around it.
+QString withTimeCode(const QString &line, const QString &timeCode)
+{
+    const TextSpan span = timeCodeSpanOf(line);
+    return line.left(span.start) + timeCode + line.mid(span.end);
+}
+
+} // namespace
+
+double findCutRange(const QString &line, const QStringList &cutList, double &precedingDuration)
+{
+    return rangeStartHolding(timeOf(line), cutRangesOf(cutList), precedingDuration);
+}
+
+QStringList adjustTimestamps(const QStringList &lines, const QStringList &cutList)
+{
+    // The ranges are read once, not once per line.
+    const QVector<CutRange> ranges = cutRangesOf(cutList);
+    QStringList adjusted;
+    adjusted.reserve(lines.size());
+    for (const QString &line : lines) {
+        if (line.startsWith(QLatin1String("#time")))
+            continue;
+        if (!line.startsWith(QLatin1String("timestamp:"))) {
+            adjusted.append(line);
+            continue;
+        }
+        const double time = timeOf(line);
+        double precedingDuration = 0.0;
+        const double start = rangeStartHolding(time, ranges, precedingDuration);
+        adjusted.append(withTimeCode(line, secondsToTimeCode((time - start) + precedingDuration)));
+    }
+    return adjusted;
+}
