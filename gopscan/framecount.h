@@ -1,0 +1,8 @@
+// What a frame counter hands back to its caller.
+#pragma once
+
+struct FrameCount
+{
+    int frames = 0;         // the number printed after "framecount: "
+    bool completed = false; // false when the input could not be counted to its end
+};

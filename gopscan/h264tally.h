@@ -1,0 +1,23 @@
+// What the H.264 counter gathers from the NAL units it examines.
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+struct H264Tally
+{
+    int frameCount = 0;  // pictures counted so far
+    int idrMark = 0;     // frameCount at the latest counted IDR picture
+    int maxGopSize = 0;  // the largest distance between IDR marks
+    // Occurrences per header byte.
+    std::array<int, 256> counted{};
+    std::array<int, 256> parameterSets{};
+    std::array<int, 256> unknown{};
+};
+
+// Takes in the NAL unit whose header byte and lead bit (top bit of the byte after the header)
+// follow a start code, printing a listing line for a counted picture when `listElements` is set.
+// Returns how many bytes from the start code's first byte are consumed: 5, or 1 for a unit
+// whose lead bit says nothing to the counter.
+int tallyNalUnit(H264Tally &tally, uchar header, bool lead, bool listElements);

@@ -1,0 +1,41 @@
+// The not yet consumed bytes of an input, read block by block into one reused buffer.
+#pragma once
+
+#include <QByteArray>
+#include <QIODevice>
+
+enum class BlockRead { Appended, EndOfInput, Failed };
+
+class SearchBuffer
+{
+public:
+    explicit SearchBuffer(int readBlock);
+
+    // Reads the next block after the bytes still to be searched; the bytes before them are
+    // dropped first. EndOfInput when the input was already at its end, Failed when a read gives
+    // nothing before the end.
+    BlockRead appendBlock(QIODevice &input);
+
+    const QByteArray &bytes() const { return m_bytes; }
+    const uchar *data() const { return reinterpret_cast<const uchar *>(m_bytes.constData()); }
+    // The first index that the next search looks at.
+    int searchFrom() const { return m_searchFrom; }
+    // One past the last valid index.
+    int end() const { return m_end; }
+    // Bytes read since the last consumption, including any no longer kept in memory.
+    qint64 unconsumedBytes() const { return m_streamOffset + m_end - m_consumedUpTo; }
+
+    // Consumes everything before `index`; the next search starts there.
+    void consumeTo(int index);
+    // Lets the next search start at `index` without consuming: the bytes before it hold no
+    // start code, so only the bytes from there on are kept for the next block.
+    void resumeSearchAt(int index);
+
+private:
+    QByteArray m_bytes;
+    int m_readBlock;
+    int m_searchFrom = 0;
+    int m_end = 0;
+    qint64 m_streamOffset = 0; // position in the input of m_bytes[0]
+    qint64 m_consumedUpTo = 0; // position in the input of the first unconsumed byte
+};
