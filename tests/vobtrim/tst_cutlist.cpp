@@ -1,0 +1,126 @@
+// Stage 2 (which entries a cut list keeps) and the refusal of bad cut list items.
+#include "cutlist.h"
+#include "cutlistcheck.h"
+
+#include <QTest>
+
+namespace {
+
+QString entryAt(const QString &timeCode)
+{
+    return QStringLiteral("timestamp: ") + timeCode + QStringLiteral(", filepos: 2048, size: 2048");
+}
+
+QStringList listOf(const char *commaSeparated)
+{
+    return QString::fromLatin1(commaSeparated).split(QLatin1Char(','));
+}
+
+} // namespace
+
+class CutListTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void isInCutList_data();
+    void isInCutList();
+    void markUnneededLines_data();
+    void markUnneededLines();
+    void cutListProblem_data();
+    void cutListProblem();
+};
+
+void CutListTest::isInCutList_data()
+{
+    QTest::addColumn<QString>("cutList");
+    QTest::addColumn<QString>("timeCode");
+    QTest::addColumn<bool>("held");
+    const QString minute2 = QStringLiteral("00:01:00:000-00:02:00:000");
+    QTest::newRow("start is held") << minute2 << QStringLiteral("00:01:00:000") << true;
+    QTest::newRow("just before the end") << minute2 << QStringLiteral("00:01:59:999") << true;
+    QTest::newRow("end is not held") << minute2 << QStringLiteral("00:02:00:000") << false;
+    QTest::newRow("before the start") << minute2 << QStringLiteral("00:00:59:999") << false;
+    QTest::newRow("blanks around the dash") << QStringLiteral(" 00:01:00:000 - 00:02:00:000 ")
+                                            << QStringLiteral("00:01:30:000") << true;
+    QTest::newRow("second range") << QStringLiteral("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000")
+                                   << QStringLiteral("00:05:12:250") << true;
+    QTest::newRow("between ranges") << QStringLiteral("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000")
+                                    << QStringLiteral("00:03:00:000") << false;
+    QTest::newRow("reversed range holds nothing") << QStringLiteral("00:02:00:000-00:01:00:000")
+                                                  << QStringLiteral("00:01:30:000") << false;
+    QTest::newRow("empty range holds nothing") << QStringLiteral("00:01:00:000-00:01:00:000")
+                                               << QStringLiteral("00:01:00:000") << false;
+}
+
+void CutListTest::isInCutList()
+{
+    QFETCH(QString, cutList);
+    QFETCH(QString, timeCode);
+    QFETCH(bool, held);
+    QCOMPARE(::isInCutList(entryAt(timeCode), cutList.split(QLatin1Char(','))), held);
+}
+
+void CutListTest::markUnneededLines_data()
+{
+    QTest::addColumn<QStringList>("cutList");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QStringList>("marked");
+    const QStringList lines{QStringLiteral("size: 720x576"), QStringLiteral("  ") + entryAt(QStringLiteral("00:01:10:500")),
+                            entryAt(QStringLiteral("00:03:00:000")), QStringLiteral("# timestamp: 00:03:00:000"),
+                            entryAt(QStringLiteral("00:05:12:250")), QString()};
+    QTest::newRow("two ranges") << listOf("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000") << lines
+                                << QStringList{lines.at(0), lines.at(1).trimmed(),
+                                               QStringLiteral("#") + lines.at(2), lines.at(3), lines.at(4), QString()};
+    QTest::newRow("overlapping ranges mark once") << listOf("00:01:00:000-00:03:00:000,00:02:00:000-00:04:00:000")
+                                                  << lines
+                                                  << QStringList{lines.at(0), lines.at(1).trimmed(), lines.at(2),
+                                                                 lines.at(3), QStringLiteral("#") + lines.at(4), QString()};
+    QTest::newRow("reversed range marks every entry")
+        << listOf("00:06:00:000-00:00:00:000") << lines
+        << QStringList{lines.at(0), QStringLiteral("#") + lines.at(1).trimmed(), QStringLiteral("#") + lines.at(2),
+                       lines.at(3), QStringLiteral("#") + lines.at(4), QString()};
+    QTest::newRow("empty cut list changes nothing") << QStringList() << lines << lines;
+}
+
+void CutListTest::markUnneededLines()
+{
+    QFETCH(QStringList, cutList);
+    QFETCH(QStringList, lines);
+    QFETCH(QStringList, marked);
+    QCOMPARE(::markUnneededLines(lines, cutList), marked);
+}
+
+void CutListTest::cutListProblem_data()
+{
+    QTest::addColumn<QStringList>("cutList");
+    QTest::addColumn<QString>("problem");
+    const QString notARange = QStringLiteral("cut list item isn't a range hh:mm:ss:zzz-hh:mm:ss:zzz: ");
+    const QString endsBefore = QStringLiteral("cut list item ends before it starts: ");
+    QTest::newRow("valid") << listOf("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000") << QString();
+    QTest::newRow("blanks around the parts") << QStringList{QStringLiteral(" 00:01:00:000 - 00:02:00:000 ")} << QString();
+    QTest::newRow("empty range") << listOf("00:01:00:000-00:01:00:000") << QString();
+    QTest::newRow("one blank") << QStringList{QStringLiteral(" ")} << notARange + QStringLiteral(" ");
+    QTest::newRow("no dash") << listOf("00:01:00:000") << notARange + QStringLiteral("00:01:00:000");
+    QTest::newRow("three parts") << listOf("00:01:00:000-00:02:00:000-00:03:00:000")
+                                 << notARange + QStringLiteral("00:01:00:000-00:02:00:000-00:03:00:000");
+    QTest::newRow("no end") << listOf("00:01:00:000-") << notARange + QStringLiteral("00:01:00:000-");
+    QTest::newRow("hour 24") << listOf("23:00:00:000-24:00:00:000") << notARange + QStringLiteral("23:00:00:000-24:00:00:000");
+    QTest::newRow("seconds for milliseconds") << listOf("00:01:00-00:02:00") << notARange + QStringLiteral("00:01:00-00:02:00");
+    QTest::newRow("ends before it starts") << listOf("00:02:00:000-00:01:59:999")
+                                           << endsBefore + QStringLiteral("00:02:00:000-00:01:59:999");
+    QTest::newRow("only the first bad item") << listOf("00:01:00:000-00:02:00:000,00:03:00:000-00:02:00:000,x")
+                                             << endsBefore + QStringLiteral("00:03:00:000-00:02:00:000");
+    QTest::newRow("a later bad item") << listOf("00:01:00:000-00:02:00:000, x - y")
+                                      << notARange + QStringLiteral(" x - y");
+}
+
+void CutListTest::cutListProblem()
+{
+    QFETCH(QStringList, cutList);
+    QFETCH(QString, problem);
+    QCOMPARE(::cutListProblem(cutList), problem);
+}
+
+QTEST_APPLESS_MAIN(CutListTest)
+#include "tst_cutlist.moc"

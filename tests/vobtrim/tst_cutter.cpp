@@ -1,0 +1,205 @@
+// The cutter's file helpers and the whole pipeline on small files.
+#include "cutfilename.h"
+#include "cutter.h"
+#include "entryorder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+QByteArray patternOf(int size)
+{
+    QByteArray data(size, Qt::Uninitialized);
+    for (int i = 0; i < size; ++i)
+        data[i] = char(i % 251);
+    return data;
+}
+
+} // namespace
+
+class CutterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fileNameOf_data();
+    void fileNameOf();
+    void outputIndexPath_data();
+    void outputIndexPath();
+    void cutFileName();
+    void loadText_data();
+    void loadText();
+    void firstMisplacedEntry_data();
+    void firstMisplacedEntry();
+    void cutIndexWorkedExample();
+    void cutIndexKeepingNothing();
+    void cutIndexRefusesMisplacedEntries();
+
+private:
+    QString writeFile(const QString &name, const QByteArray &bytes);
+    QTemporaryDir folder;
+};
+
+QString CutterTest::writeFile(const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("can't write %s", qPrintable(path));
+    return path;
+}
+
+void CutterTest::fileNameOf_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("folder and name") << QStringLiteral("/subs/movie.idx") << QStringLiteral("movie.idx");
+    QTest::newRow("name only") << QStringLiteral("movie.idx") << QStringLiteral("movie.idx");
+    QTest::newRow("several dots") << QStringLiteral("my.subs/film.en.IDX") << QStringLiteral("film.en.IDX");
+    QTest::newRow("ends with a separator") << QStringLiteral("/no/such/folder/") << QString();
+    QTest::newRow("existing folder") << QDir::tempPath() << QString();
+}
+
+void CutterTest::fileNameOf()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QCOMPARE(Cutter::fileNameOf(path), name);
+}
+
+void CutterTest::outputIndexPath_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("indexPath");
+    QTest::addColumn<QString>("outputPath");
+    QTest::newRow("plain") << QStringLiteral("/out") << QStringLiteral("/subs/movie.idx")
+                           << QStringLiteral("/out/movie_cut.idx");
+    QTest::newRow("folder with separator") << QStringLiteral("/out/") << QStringLiteral("/subs/movie.idx")
+                                           << QStringLiteral("/out//movie_cut.idx");
+    QTest::newRow("last dot, letter case kept") << QStringLiteral("/out") << QStringLiteral("/subs/film.en.IDX")
+                                                << QStringLiteral("/out/film.en_cut.IDX");
+    QTest::newRow("relative index") << QStringLiteral("/out") << QStringLiteral("movie.idx")
+                                    << QStringLiteral("/out/movie_cut.idx");
+    QTest::newRow("empty folder: working directory") << QString() << QStringLiteral("/subs/movie.idx")
+                                                     << QStringLiteral("movie_cut.idx");
+}
+
+void CutterTest::outputIndexPath()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, indexPath);
+    QFETCH(QString, outputPath);
+    QCOMPARE(Cutter::outputIndexPath(indexPath, folder), outputPath);
+}
+
+void CutterTest::cutFileName()
+{
+    QCOMPARE(::cutFileName(QStringLiteral("C:/work.v2/movie.sub")), QStringLiteral("C:/work.v2/movie_cut.sub"));
+    QCOMPARE(::cutFileName(QStringLiteral("film.en.IDX")), QStringLiteral("film.en_cut.IDX"));
+}
+
+void CutterTest::loadText_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("codecName");
+    QTest::addColumn<QString>("text");
+    const QString text = QStringLiteral("# Fïlm ä\r\ntimestamp: 00:00:01:000, filepos: 000000000\n");
+    QByteArray utf16 = QByteArray("\xff\xfe", 2);
+    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    QTest::newRow("UTF-16LE with mark, CR kept") << utf16 << QStringLiteral("auto") << text;
+    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << QStringLiteral("auto") << text;
+    QTest::newRow("no mark: locale (UTF-8 here)") << text.toUtf8() << QStringLiteral("auto") << text;
+    QTest::newRow("named codec") << text.toLatin1() << QStringLiteral("ISO-8859-1") << text;
+}
+
+void CutterTest::loadText()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, codecName);
+    QFETCH(QString, text);
+    QCOMPARE(Cutter::loadText(writeFile(QStringLiteral("load.idx"), bytes), codecName), text);
+    QCOMPARE(Cutter::loadText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
+}
+
+void CutterTest::firstMisplacedEntry_data()
+{
+    QTest::addColumn<QString>("indexText");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("lineNumber");
+    QTest::addColumn<QString>("text");
+    const QString entry = QStringLiteral("timestamp: 00:00:0%1:000, filepos: %2");
+    QTest::newRow("ascending, equal, up to the end")
+        << entry.arg(1).arg(QStringLiteral("000000000")) + QLatin1Char('\n') + entry.arg(2).arg(QStringLiteral("000000800"))
+               + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000000800")) + QLatin1Char('\n')
+               + entry.arg(4).arg(QStringLiteral("000001000"))
+        << int(MisplacedEntry::None) << 0 << QString();
+    QTest::newRow("second track starts again at 0")
+        << QStringLiteral("# id: en\r\n") + entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\r\n# id: de\r\n  ")
+               + entry.arg(2).arg(QStringLiteral("000000000")) + QStringLiteral("\r\n")
+        << int(MisplacedEntry::OutOfOrder) << 4 << entry.arg(2).arg(QStringLiteral("000000000"));
+    QTest::newRow("past the end")
+        << entry.arg(1).arg(QStringLiteral("000000800")) + QLatin1Char('\n') + entry.arg(2).arg(QStringLiteral("000001001"))
+               + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000001002"))
+        << int(MisplacedEntry::PastEnd) << 2 << entry.arg(2).arg(QStringLiteral("000001001"));
+}
+
+void CutterTest::firstMisplacedEntry()
+{
+    QFETCH(QString, indexText);
+    QFETCH(int, kind);
+    QFETCH(int, lineNumber);
+    QFETCH(QString, text);
+    const MisplacedEntry entry = ::firstMisplacedEntry(indexText, 4096);
+    QCOMPARE(int(entry.kind), kind);
+    QCOMPARE(entry.lineNumber, lineNumber);
+    QCOMPARE(entry.text, text);
+}
+
+void CutterTest::cutIndexWorkedExample()
+{
+    const QByteArray subData = patternOf(6144);
+    const QString subPath = writeFile(QStringLiteral("worked.sub"), subData);
+    writeFile(QStringLiteral("worked_cut.sub"), QByteArray(9000, 'o')); // an earlier, longer cut
+    const QString indexText = QStringLiteral("# VobSub index file, v7\r\n"
+                                             "timestamp: 00:01:10:500, filepos: 000000000\r\n"
+                                             "timestamp: 00:03:00:000, filepos: 000000800\r\n"
+                                             "timestamp: 00:05:12:250, filepos: 000001000\r\n");
+    const QStringList cutList{QStringLiteral("00:01:00:000-00:02:00:000"), QStringLiteral("00:05:00:000-00:05:30:000")};
+
+    QCOMPARE(Cutter::cutIndex(indexText, subPath, cutList, QStringLiteral("worked.idx")),
+             QStringLiteral("# VobSub index file, v7\n"
+                            "timestamp: 00:00:10:500, filepos: 000000000\n"
+                            "timestamp: 00:01:12:250, filepos: 000000800\n"));
+    QFile cutSub(folder.filePath(QStringLiteral("worked_cut.sub")));
+    QVERIFY(cutSub.open(QIODevice::ReadOnly));
+    QVERIFY(cutSub.readAll() == subData.left(2048) + subData.mid(4096));
+}
+
+void CutterTest::cutIndexKeepingNothing()
+{
+    const QString subPath = writeFile(QStringLiteral("nothing.sub"), patternOf(100));
+    const QString kept = Cutter::cutIndex(QStringLiteral("#timestamp: 00:00:01:000, filepos: 000000000\n"), subPath,
+                                          QStringList{QStringLiteral("00:10:00:000-00:20:00:000")},
+                                          QStringLiteral("nothing.idx"));
+    // Empty, yet a success: the output index is written, 0 bytes long.
+    QVERIFY(!kept.isNull());
+    QCOMPARE(kept, QString());
+    QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("nothing_cut.sub"))).size(), qint64(0));
+}
+
+void CutterTest::cutIndexRefusesMisplacedEntries()
+{
+    const QString subPath = writeFile(QStringLiteral("tracks.sub"), patternOf(4096));
+    const QString indexText = QStringLiteral("timestamp: 00:00:01:000, filepos: 000000800\n"
+                                             "timestamp: 00:00:02:000, filepos: 000000000\n");
+    QVERIFY(Cutter::cutIndex(indexText, subPath, QStringList{QStringLiteral("00:00:00:000-01:00:00:000")},
+                             QStringLiteral("tracks.idx"))
+                .isNull());
+    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("tracks_cut.sub"))));
+}
+
+QTEST_APPLESS_MAIN(CutterTest)
+#include "tst_cutter.moc"
