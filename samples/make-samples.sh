@@ -189,7 +189,7 @@ make_video() {
     x264 h264-slices.264 -f lavfi -i "$progressive" -frames:v 60 \
         -g 30 -bf 2 -x264-params slices=4:scenecut=0:open-gop=0
     x264 h264-interlaced.264 -f lavfi -i "$interlaced" -frames:v 50 \
-        -g 25 -bf 2 -flags +ildct+ilme -x264-params interlaced=1:tff=1:scenecut=0:open-gop=0
+        -g 25 -bf 2 -top 1 -flags +ildct+ilme -x264-params interlaced=1:tff=1:scenecut=0:open-gop=0
     # Keyframes only where forced, and each one an IDR picture.
     x264 h264-aud-idr.264 -f lavfi -i "$progressive" -frames:v 120 \
         -force_key_frames 0,0.52,1.8,2.0,3.36 -forced-idr 1 -bf 3 \
