@@ -1,0 +1,105 @@
+// Failures after the argument checks: one line names the problem, the exit
+// code is 1, and no output file is left behind or changed.
+#include "vobtrimrun.h"
+
+using namespace vobtrim;
+
+class VobtrimFailuresTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void nothingWritten_data();
+    void nothingWritten();
+    void outputIndexNotWritable();
+};
+
+void VobtrimFailuresTest::nothingWritten_data()
+{
+    QTest::addColumn<QStringList>("folders"); // made before the files
+    QTest::addColumn<QByteArray>("indexBytes");
+    QTest::addColumn<QByteArray>("subBytes");
+    QTest::addColumn<QStringList>("lines");
+
+    const QByteArray index = sampleBytes(QStringLiteral("sample.idx"));
+    const QByteArray sub = sampleBytes(QStringLiteral("sample.sub"));
+    const QString loading = QStringLiteral("Loading content of sample.idx.");
+    const QString target = QStringLiteral("Target output file name out/sample_cut.idx.");
+    const QString sizes = QStringLiteral("Adjusting file position to byte and calculating sizes.");
+    const QString marking = QStringLiteral("Marking unneeded lines,..");
+    const QByteArray null;
+
+    QTest::newRow("index is a folder") << QStringList{QStringLiteral("sample.idx/")} << null << sub
+                                       << QStringList{loading, QStringLiteral("Couldn't read index file: sample.idx")};
+    QTest::newRow("empty index") << QStringList() << QByteArray("") << sub
+                                 << QStringList{loading, QStringLiteral("Couldn't read index file: sample.idx")};
+    // One entry at 0: the .sub's size (0 for a folder) doesn't refuse it.
+    QTest::newRow(".sub is a folder") << QStringList{QStringLiteral("sample.sub/")}
+                                      << QByteArray("timestamp: 00:00:12:000, filepos: 000000000\n") << null
+                                      << QStringList{loading, target, sizes, marking,
+                                                     QStringLiteral("Couldn't open .sub file: sample.sub")};
+    QTest::newRow("cut .sub is a folder")
+        << QStringList{QStringLiteral("sample_cut.sub/")} << index << sub
+        << QStringList{loading, target, sizes, marking, QStringLiteral("Collecting content for output .sub"),
+                       QStringLiteral("Couldn't write .sub output to: sample_cut.sub")};
+    QTest::newRow("second track starts again at 0")
+        << QStringList() << index + QByteArray("id: de, index: 1\r\n  timestamp: 00:00:03:000, filepos: 000000000\r\n") << sub
+        << QStringList{loading, target, sizes,
+                       QStringLiteral("Index sample.idx lists entries out of file order, first at line 28: "
+                                      "timestamp: 00:00:03:000, filepos: 000000000")};
+    // Entry 17 sits exactly at the end (0 bytes long, fine), entry 18 beyond it.
+    QTest::newRow("entries past the end of the .sub")
+        << QStringList() << index << sub.left(0x9000)
+        << QStringList{loading, target, sizes,
+                       QStringLiteral("Index sample.idx points past the end of its .sub at line 24: "
+                                      "timestamp: 00:03:02:000, filepos: 000009800")};
+}
+
+void VobtrimFailuresTest::nothingWritten()
+{
+    QFETCH(QStringList, folders);
+    QFETCH(QByteArray, indexBytes);
+    QFETCH(QByteArray, subBytes);
+    QFETCH(QStringList, lines);
+    WorkFolder folder;
+    for (const QString &name : qAsConst(folders))
+        folder.write(name);
+    if (!indexBytes.isNull())
+        folder.write(QStringLiteral("sample.idx"), indexBytes);
+    if (!subBytes.isNull())
+        folder.write(QStringLiteral("sample.sub"), subBytes);
+    // Outputs of an earlier run must survive a failed one.
+    folder.write(QStringLiteral("out/sample_cut.idx"), QByteArrayLiteral("earlier index\n"));
+    if (!folders.contains(QStringLiteral("sample_cut.sub/")))
+        folder.write(QStringLiteral("sample_cut.sub"), QByteArrayLiteral("earlier sub"));
+    const QStringList before = folder.snapshot();
+
+    const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), lines);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(folder.snapshot(), before);
+}
+
+void VobtrimFailuresTest::outputIndexNotWritable()
+{
+    WorkFolder folder;
+    folder.addPair(QStringLiteral("sample.idx"));
+    folder.write(QStringLiteral("out/sample_cut.idx/"));
+
+    const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), linesUpToTimestamps(QStringLiteral("sample.idx"), QStringLiteral("out/sample_cut.idx"),
+                                               QStringLiteral("sample_cut.sub"))
+                               << QStringLiteral("Couldn't write to out/sample_cut.idx."));
+    QCOMPARE(run.exitCode, 1);
+    // The cut .sub was complete before the index failed, so it stays.
+    QVERIFY(bytesOf(folder.path(QStringLiteral("sample_cut.sub")))
+            == expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
+    QVERIFY(QFileInfo(folder.path(QStringLiteral("out/sample_cut.idx"))).isDir());
+    QCOMPARE(QDir(folder.path(QStringLiteral("out/sample_cut.idx"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList());
+}
+
+QTEST_GUILESS_MAIN(VobtrimFailuresTest)
+#include "tst_vobtrim_failures.moc"
