@@ -1,0 +1,109 @@
+// The search buffer: what it keeps between blocks, what it counts as unconsumed, and how a
+// read ends.
+#include "blockscan.h"
+#include "searchbuffer.h"
+
+#include "stderrcapture.h"
+#include "testinputs.h"
+
+#include <QtTest>
+
+class SearchBufferTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Bytes left behind by resumeSearchAt are not kept, yet still count as unconsumed until a
+    // consumption.
+    void keepsOnlyTheResumedTail()
+    {
+        QByteArray stream;
+        for (int block = 0; block < 5; ++block)
+            stream += QByteArray(16, char('a' + block));
+        MemoryInput input(stream);
+        SearchBuffer buffer(16);
+        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        buffer.consumeTo(4);
+        for (int block = 1; block < 5; ++block) {
+            buffer.resumeSearchAt(buffer.end() - 3);
+            QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+            QCOMPARE(buffer.end(), 3 + 16);
+            QCOMPARE(buffer.bytes().left(buffer.end()),
+                     QByteArray(3, char('a' + block - 1)) + QByteArray(16, char('a' + block)));
+            QCOMPARE(buffer.unconsumedBytes(), qint64(16 * (block + 1) - 4));
+            QVERIFY(buffer.bytes().size() <= 16 + 64);
+        }
+        buffer.consumeTo(buffer.end() - 1);
+        QCOMPARE(buffer.unconsumedBytes(), qint64(1));
+        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+    }
+
+    void emptyInputIsAtItsEnd()
+    {
+        MemoryInput input{QByteArray()};
+        SearchBuffer buffer(16);
+        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(buffer.unconsumedBytes(), qint64(0));
+    }
+
+    void failedReadsBeforeTheEnd_data()
+    {
+        QTest::addColumn<qint64>("failedReadResult");
+        QTest::newRow("read error") << qint64(-1);
+        QTest::newRow("nothing read before the end") << qint64(0);
+    }
+    void failedReadsBeforeTheEnd()
+    {
+        QFETCH(qint64, failedReadResult);
+        FailingInput input(QByteArray(10, 'x'), 100, failedReadResult);
+        SearchBuffer buffer(16);
+        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        QCOMPARE(buffer.appendBlock(input), BlockRead::Failed);
+    }
+
+    // The loop ends quietly when a read leaves fewer bytes than can be searched, and reports
+    // the cap once it is exceeded, before examining that block.
+    void scanEnds_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<bool>("consumes");
+        QTest::addColumn<int>("examined");
+        QTest::addColumn<int>("end");
+        QTest::addColumn<QByteArrayList>("lines");
+
+        const QByteArrayList none;
+        QTest::newRow("short last block") << QByteArray(33, 'x') << qint64(1000) << true << 2
+                                          << int(ScanEnd::Completed) << none;
+        QTest::newRow("exactly the cap") << QByteArray(48, 'x') << qint64(48) << false << 3
+                                         << int(ScanEnd::Completed) << none;
+        QTest::newRow("one byte over the cap")
+            << QByteArray(49, 'x') << qint64(48) << false << 3 << int(ScanEnd::BufferCapExceeded)
+            << QByteArrayList({"Read 20MB and found no frame!"});
+    }
+    void scanEnds()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(qint64, cap);
+        QFETCH(bool, consumes);
+        QFETCH(int, examined);
+        QFETCH(int, end);
+        QFETCH(QByteArrayList, lines);
+        StandardErrorCapture capture;
+        MemoryInput input(stream);
+        ProgressLine progress("x", false);
+        int calls = 0;
+        const ScanEnd scanEnd = scanInBlocks(input, {16, 2, cap}, progress,
+                                             [&](SearchBuffer &buffer) {
+                                                 ++calls;
+                                                 if (consumes)
+                                                     buffer.consumeTo(buffer.end());
+                                             });
+        QCOMPARE(int(scanEnd), end);
+        QCOMPARE(calls, examined);
+        QCOMPARE(capture.lines(), lines);
+    }
+};
+
+QTEST_APPLESS_MAIN(SearchBufferTest)
+#include "tst_searchbuffer.moc"

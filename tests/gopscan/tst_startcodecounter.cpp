@@ -1,0 +1,182 @@
+// The VC-1 and MPEG-4 Part 2 counter on synthetic streams.
+#include "startcodecounter.h"
+
+#include "stderrcapture.h"
+#include "testinputs.h"
+
+#include <QtTest>
+
+namespace {
+
+constexpr int readBlock = 1048576;
+constexpr int vc1 = 1;
+constexpr int mpeg4 = 2;
+
+QByteArray code(const char *hex)
+{
+    return QByteArray::fromHex(hex) + filler(5);
+}
+
+QByteArray placed(QByteArray stream, int offset, const QByteArray &bytes)
+{
+    if (stream.size() < offset + bytes.size())
+        stream += filler(offset + bytes.size() - stream.size());
+    return stream.replace(offset, bytes.size(), bytes);
+}
+
+struct CounterRun
+{
+    FrameCount count;
+    QByteArrayList lines;
+};
+
+CounterRun countStream(QIODevice &input, int pattern, bool noProgress)
+{
+    StandardErrorCapture capture;
+    const FrameCount count =
+        countStartCodeInput(input, QStringLiteral("in.vc1"), pattern, noProgress);
+    return {count, capture.lines()};
+}
+
+CounterRun countBytes(const QByteArray &stream, int pattern, bool noProgress = true)
+{
+    MemoryInput input(stream);
+    return countStream(input, pattern, noProgress);
+}
+
+} // namespace
+
+class StartCodeCounterTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void countsFrameStartCodes_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<int>("pattern");
+        QTest::addColumn<int>("frames");
+
+        const QByteArray vc1Frame = code("0000010d");
+        QTest::newRow("vc-1 empty") << QByteArray() << vc1 << 0;
+        QTest::newRow("vc-1 three bytes") << QByteArray::fromHex("000001") << vc1 << 0;
+        QTest::newRow("vc-1 back to back") << QByteArray::fromHex("0000010d0000010d") << vc1 << 2;
+        QTest::newRow("vc-1 fields, entry point, sequence header, slices count once per frame")
+            << code("0000010f") + code("0000010e") + vc1Frame + code("0000010c") + vc1Frame
+                   + code("0000010b") + code("0000010b") + code("0000010c")
+            << vc1 << 2;
+        QTest::newRow("vc-1 ignores vop start codes") << code("000001b6") + vc1Frame << vc1 << 1;
+        QTest::newRow("vc-1 4-byte start code") << QByteArray::fromHex("000000010d") << vc1 << 1;
+        QTest::newRow("mpeg-4 vops, not-coded ones too")
+            << code("000001b0") + code("000001b5") + code("00000100") + code("00000120")
+                   + code("000001b3") + code("000001b6") + code("000001b6")
+                   + QByteArray::fromHex("000001b640") + code("000001b6")
+            << mpeg4 << 4;
+        QTest::newRow("mpeg-4 ignores vc-1 frame start codes") << vc1Frame << mpeg4 << 0;
+        QTest::newRow("mpeg-4 without vops") << code("000001b0") + code("000001b5") << mpeg4 << 0;
+    }
+    void countsFrameStartCodes()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(int, pattern);
+        QFETCH(int, frames);
+        const CounterRun run = countBytes(stream, pattern);
+        QVERIFY(run.count.completed);
+        QCOMPARE(run.count.frames, frames);
+        QVERIFY(run.lines.isEmpty());
+    }
+
+    void progressLines_data()
+    {
+        QTest::addColumn<QByteArray>("stream");
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::newRow("three bytes") << QByteArray::fromHex("000001") << QByteArrayList();
+        QTest::newRow("one start code")
+            << QByteArray::fromHex("0000010d")
+            << QByteArrayList({"Frame count analyse at 1 of 3.8147e-06"});
+        QTest::newRow("3,000,000 bytes")
+            << placed(QByteArray(), 3000000 - 4, QByteArray::fromHex("0000010d"))
+            << QByteArrayList({"Frame count analyse at 1 of 2.86102",
+                               "Frame count analyse at 2 of 2.86102",
+                               "Frame count analyse at 3 of 2.86102"});
+    }
+    void progressLines()
+    {
+        QFETCH(QByteArray, stream);
+        QFETCH(QByteArrayList, lines);
+        const CounterRun run = countBytes(stream, vc1, false);
+        QCOMPARE(run.lines, lines);
+        QCOMPARE(run.count.frames, lines.isEmpty() ? 0 : 1);
+    }
+
+    void startCodeSplitAcrossBlocks_data()
+    {
+        QTest::addColumn<int>("bytesInFirstBlock");
+        for (int first = 0; first <= 4; ++first)
+            QTest::addRow("%d in the first block", first) << first;
+    }
+    void startCodeSplitAcrossBlocks()
+    {
+        QFETCH(int, bytesInFirstBlock);
+        QByteArray stream = placed(code("000001b6"), readBlock - bytesInFirstBlock,
+                                   QByteArray::fromHex("000001b6"));
+        stream = placed(stream, readBlock + 100, code("000001b6"));
+        QCOMPARE(countBytes(stream, mpeg4).count.frames, 3);
+    }
+
+    // Start codes after blocks without any, the last one ending the input.
+    void startCodesAfterALongStretch()
+    {
+        QByteArray stream(5 * readBlock, char(0xA5));
+        stream.replace(3 * readBlock + 17, 4, QByteArray::fromHex("0000010d"));
+        stream += QByteArray::fromHex("0000010d");
+        QCOMPARE(countBytes(stream, vc1).count.frames, 2);
+    }
+
+    void unknownPattern_data()
+    {
+        QTest::addColumn<int>("pattern");
+        QTest::newRow("0") << 0;
+        QTest::newRow("3") << 3;
+        QTest::newRow("-1") << -1;
+    }
+    void unknownPattern()
+    {
+        QFETCH(int, pattern);
+        const CounterRun run = countBytes(code("0000010d"), pattern, false);
+        QVERIFY(!run.count.completed);
+        QCOMPARE(run.count.frames, 0);
+        QCOMPARE(run.lines, QByteArrayList({"Unknown pattern: " + QByteArray::number(pattern)}));
+    }
+
+    void missingInputIsReportedBeforeThePattern()
+    {
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("missing.vc1"));
+        StandardErrorCapture capture;
+        const FrameCount count = countStartCodeFrames(path, 3, false);
+        QVERIFY(!count.completed);
+        QCOMPARE(capture.lines(),
+                 QByteArrayList({"Couldn't open for frame parsing: " + path.toLocal8Bit()}));
+    }
+
+    void failedReadEndsTheCount_data()
+    {
+        QTest::addColumn<qint64>("failedReadResult");
+        QTest::newRow("read error") << qint64(-1);
+        QTest::newRow("nothing read before the end") << qint64(0);
+    }
+    void failedReadEndsTheCount()
+    {
+        QFETCH(qint64, failedReadResult);
+        FailingInput input(code("0000010d"), readBlock, failedReadResult);
+        const CounterRun run = countStream(input, vc1, false);
+        QCOMPARE(run.count.frames, 0);
+        QVERIFY(!run.count.completed);
+        QCOMPARE(run.lines, QByteArrayList({"Frame count analyse at 1 of 1",
+                                            "Couldn't read for frame parsing: in.vc1"}));
+    }
+};
+
+QTEST_APPLESS_MAIN(StartCodeCounterTest)
+#include "tst_startcodecounter.moc"
