@@ -1,19 +1,15 @@
 // Stage 2 (which entries a cut list keeps) and the refusal of bad cut list items.
 #include "cutlist.h"
 #include "cutlistcheck.h"
+#include "indexlines.h"
 
 #include <QTest>
 
 namespace {
 
-QString entryAt(const QString &timeCode)
+QString sizedEntryAt(const QString &timeCode)
 {
-    return QStringLiteral("timestamp: ") + timeCode + QStringLiteral(", filepos: 2048, size: 2048");
-}
-
-QStringList listOf(const char *commaSeparated)
-{
-    return QString::fromLatin1(commaSeparated).split(QLatin1Char(','));
+    return entryAt(timeCode, ", filepos: 2048, size: 2048");
 }
 
 } // namespace
@@ -58,7 +54,7 @@ void CutListTest::isInCutList()
     QFETCH(QString, cutList);
     QFETCH(QString, timeCode);
     QFETCH(bool, held);
-    QCOMPARE(::isInCutList(entryAt(timeCode), cutList.split(QLatin1Char(','))), held);
+    QCOMPARE(::isInCutList(sizedEntryAt(timeCode), cutList.split(QLatin1Char(','))), held);
 }
 
 void CutListTest::markUnneededLines_data()
@@ -66,9 +62,9 @@ void CutListTest::markUnneededLines_data()
     QTest::addColumn<QStringList>("cutList");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<QStringList>("marked");
-    const QStringList lines{QStringLiteral("size: 720x576"), QStringLiteral("  ") + entryAt(QStringLiteral("00:01:10:500")),
-                            entryAt(QStringLiteral("00:03:00:000")), QStringLiteral("# timestamp: 00:03:00:000"),
-                            entryAt(QStringLiteral("00:05:12:250")), QString()};
+    const QStringList lines{QStringLiteral("size: 720x576"), QStringLiteral("  ") + sizedEntryAt(QStringLiteral("00:01:10:500")),
+                            sizedEntryAt(QStringLiteral("00:03:00:000")), QStringLiteral("# timestamp: 00:03:00:000"),
+                            sizedEntryAt(QStringLiteral("00:05:12:250")), QString()};
     QTest::newRow("two ranges") << listOf("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000") << lines
                                 << QStringList{lines.at(0), lines.at(1).trimmed(),
                                                QStringLiteral("#") + lines.at(2), lines.at(3), lines.at(4), QString()};

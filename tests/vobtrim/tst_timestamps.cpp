@@ -1,21 +1,8 @@
 // Stage 5: kept entries move onto the cut film's time line, marked ones go.
+#include "indexlines.h"
 #include "timestamps.h"
 
 #include <QTest>
-
-namespace {
-
-QString entryAt(const QString &timeCode, const char *position = "000000000")
-{
-    return QStringLiteral("timestamp: ") + timeCode + QStringLiteral(", filepos: ") + QString::fromLatin1(position);
-}
-
-QStringList listOf(const char *commaSeparated)
-{
-    return QString::fromLatin1(commaSeparated).split(QLatin1Char(','));
-}
-
-} // namespace
 
 class TimestampsTest : public QObject
 {
@@ -35,17 +22,17 @@ void TimestampsTest::adjustTimestamps_data()
     QTest::addColumn<QStringList>("adjusted");
     const QString kept1 = entryAt(QStringLiteral("00:01:10:500"));
     const QString marked = QStringLiteral("#timestamp: 00:03:00:000, filepos: 2048, size: 2048");
-    const QString kept2 = entryAt(QStringLiteral("00:05:12:250"), "000000800");
+    const QString kept2 = entryAt(QStringLiteral("00:05:12:250"), ", filepos: 000000800");
     const QStringList lines{QStringLiteral("# VobSub index file"), kept1, marked, kept2, QString()};
 
     QTest::newRow("ranges in film order")
         << listOf("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000") << lines
         << QStringList{lines.at(0), entryAt(QStringLiteral("00:00:10:500")),
-                       entryAt(QStringLiteral("00:01:12:250"), "000000800"), QString()};
+                       entryAt(QStringLiteral("00:01:12:250"), ", filepos: 000000800"), QString()};
     QTest::newRow("ranges out of film order")
         << listOf("00:05:00:000-00:05:30:000,00:01:00:000-00:02:00:000") << lines
         << QStringList{lines.at(0), entryAt(QStringLiteral("00:00:40:500")),
-                       entryAt(QStringLiteral("00:00:12:250"), "000000800"), QString()};
+                       entryAt(QStringLiteral("00:00:12:250"), ", filepos: 000000800"), QString()};
     QTest::newRow("overlapping: first range in list order decides")
         << listOf("00:01:00:000-00:03:00:000,00:02:00:000-00:04:00:000")
         << QStringList{entryAt(QStringLiteral("00:02:30:000")), entryAt(QStringLiteral("00:03:20:000"))}
