@@ -1,20 +1,14 @@
 #include "cutlistcheck.h"
 
 #include "cutlist.h"
-
-#include <QTime>
+#include "timecode.h"
 
 namespace {
-
-bool isTimeCode(const QString &text)
-{
-    return QTime::fromString(text.trimmed(), QStringLiteral("hh:mm:ss:zzz")).isValid();
-}
 
 QString cutRangeProblem(const QString &item)
 {
     const QStringList parts = item.split(QLatin1Char('-'));
-    if (parts.size() != 2 || !isTimeCode(parts.at(0)) || !isTimeCode(parts.at(1)))
+    if (parts.size() != 2 || !isTimeCode(parts.at(0).trimmed()) || !isTimeCode(parts.at(1).trimmed()))
         return QStringLiteral("cut list item isn't a range hh:mm:ss:zzz-hh:mm:ss:zzz: ") + item;
     const CutRange range = cutRangeOf(item);
     if (range.end < range.start)

@@ -2,18 +2,51 @@
 
 #include <QTime>
 
-double timeCodeToSeconds(const QString &timeCode)
+namespace {
+
+struct TimeFields
 {
-    // An invalid QTime reads -1 in every field, which gives -3661.001 here.
-    const QTime time = QTime::fromString(timeCode, QStringLiteral("hh:mm:ss:zzz"));
-    double r = time.hour() * 60.0;
-    r = (time.minute() + r) * 60.0;
-    r = time.second() + r;
-    r = time.msec() / 1000.0 + r;
-    return r;
+    int hour = -1;
+    int minute = -1;
+    int second = -1;
+    int msec = -1;
+};
+
+int digitsAt(const QString &text, int position, int count)
+{
+    int value = 0;
+    for (int i = position; i < position + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
 }
 
-namespace {
+// The fields of an "hh:mm:ss:zzz" text exactly as QTime::fromString reads them.
+// Index lines hold tens of thousands of time codes, and QTime's general parser
+// is slow, so the plain form is read here directly; anything else goes to QTime.
+TimeFields timeFieldsOf(const QString &text)
+{
+    TimeFields fields;
+    if (text.size() == 12 && text.at(2) == QLatin1Char(':') && text.at(5) == QLatin1Char(':')
+        && text.at(8) == QLatin1Char(':')) {
+        fields.hour = digitsAt(text, 0, 2);
+        fields.minute = digitsAt(text, 3, 2);
+        fields.second = digitsAt(text, 6, 2);
+        fields.msec = digitsAt(text, 9, 3);
+        if (fields.hour >= 0 && fields.hour <= 23 && fields.minute >= 0 && fields.minute <= 59
+            && fields.second >= 0 && fields.second <= 59 && fields.msec >= 0)
+            return fields;
+    }
+    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss:zzz"));
+    fields.hour = time.hour();
+    fields.minute = time.minute();
+    fields.second = time.second();
+    fields.msec = time.msec();
+    return fields;
+}
 
 // Largest remainder in milliseconds that still converts to a 64-bit integer.
 constexpr double maxMilliseconds = 9.0e18;
@@ -24,6 +57,22 @@ QString twoDigits(qint64 value)
 }
 
 } // namespace
+
+double timeCodeToSeconds(const QString &timeCode)
+{
+    // An unreadable text reads -1 in every field, which gives -3661.001 here.
+    const TimeFields time = timeFieldsOf(timeCode);
+    double r = time.hour * 60.0;
+    r = (time.minute + r) * 60.0;
+    r = time.second + r;
+    r = time.msec / 1000.0 + r;
+    return r;
+}
+
+bool isTimeCode(const QString &text)
+{
+    return timeFieldsOf(text).hour >= 0;
+}
 
 QString secondsToTimeCode(double seconds)
 {

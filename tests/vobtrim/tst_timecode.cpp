@@ -15,6 +15,8 @@ private slots:
     void secondsToTimeCode();
     void timeCodeToSeconds_data();
     void timeCodeToSeconds();
+    void readsAsQTimeDoes_data();
+    void readsAsQTimeDoes();
     void writingUndoesReading();
 };
 
@@ -72,6 +74,25 @@ void TimeCodeTest::timeCodeToSeconds()
     QFETCH(QString, timeCode);
     QFETCH(double, seconds);
     QCOMPARE(::timeCodeToSeconds(timeCode), seconds);
+}
+
+void TimeCodeTest::readsAsQTimeDoes_data()
+{
+    QTest::addColumn<QString>("text");
+    const char *const texts[] = {"00:00:01:500", "23:59:59:999", "09:08:07:006", "24:00:00:000", "00:60:00:000",
+                                 "00:00:60:000", "0:00:01:500",  "00:00:01:5",   "00:00:01:5000", " 00:00:01:500",
+                                 "00:00:01:500 ", "+0:00:01:500", "00-00-01-500", "0a:00:01:500", ""};
+    for (const char *text : texts)
+        QTest::addRow("\"%s\"", text) << QString::fromLatin1(text);
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0660\u0660:\u0660\u0660:\u0660\u0661:\u0665\u0660\u0660");
+}
+
+void TimeCodeTest::readsAsQTimeDoes()
+{
+    QFETCH(QString, text);
+    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss:zzz"));
+    const double expected = time.msec() / 1000.0 + (time.second() + (time.minute() + time.hour() * 60.0) * 60.0);
+    QCOMPARE(::timeCodeToSeconds(text), expected);
 }
 
 void TimeCodeTest::writingUndoesReading()
