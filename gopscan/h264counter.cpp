@@ -1,15 +1,13 @@
 #include "h264counter.h"
 
 #include "blockscan.h"
-#include "console.h"
+#include "examinestartcodes.h"
 #include "h264summary.h"
 #include "h264tally.h"
 #include "inputfile.h"
-#include "startcodesearch.h"
 
 #include <QFile>
 
-#include <algorithm>
 
 namespace {
 
@@ -18,28 +16,14 @@ constexpr qint64 bufferCap = 41943040;
 // The start code, the NAL header byte and the byte holding the lead bit.
 constexpr int examinedLength = 5;
 
-// Examines each start code whose header byte and following byte are in the buffer.
-void examineStartCodes(SearchBuffer &buffer, H264Tally &tally, bool listElements)
+void examineNalUnits(SearchBuffer &buffer, H264Tally &tally, bool listElements)
 {
     const uchar *data = buffer.data();
-    const int end = buffer.end();
-    int from = buffer.searchFrom();
-    for (;;) {
-        const int position = findStartCode(data, from, end);
-        if (position < 0) {
-            // A start code split by the block boundary can only begin in the last two bytes.
-            buffer.resumeSearchAt(std::max(from, end - 2));
-            return;
-        }
-        if (position + examinedLength > end) {
-            buffer.resumeSearchAt(position);
-            return;
-        }
+    examineStartCodes(buffer, anyStartCode, examinedLength, [&](int position) {
         const uchar header = data[position + 3];
         const bool lead = (data[position + 4] & 0x80) != 0;
-        from = position + tallyNalUnit(tally, header, lead, listElements);
-        buffer.consumeTo(from);
-    }
+        return position + tallyNalUnit(tally, header, lead, listElements);
+    });
 }
 
 } // namespace
@@ -61,7 +45,7 @@ FrameCount countH264Input(QIODevice &input, const QString &path, bool listElemen
     H264Tally tally;
     const ScanEnd end = scanInBlocks(input, {readBlock, examinedLength, bufferCap}, progress,
                                      [&](SearchBuffer &buffer) {
-                                         examineStartCodes(buffer, tally, listElements);
+                                         examineNalUnits(buffer, tally, listElements);
                                      });
     if (end == ScanEnd::ReadFailed)
         printReadFailure(path);

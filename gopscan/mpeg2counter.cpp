@@ -1,12 +1,11 @@
 #include "mpeg2counter.h"
 
 #include "blockscan.h"
+#include "examinestartcodes.h"
 #include "inputfile.h"
-#include "startcodesearch.h"
 
 #include <QFile>
 
-#include <algorithm>
 
 namespace {
 
@@ -20,25 +19,12 @@ constexpr int examinedLength = startCodeLength + 3;
 
 void examineExtensions(SearchBuffer &buffer, double &frameCount)
 {
-    const uchar *data = buffer.data();
-    const int end = buffer.end();
-    int from = buffer.searchFrom();
-    for (;;) {
-        const int position = findStartCode(data, from, end, extensionStartCode);
-        if (position < 0) {
-            buffer.resumeSearchAt(std::max(from, end - (startCodeLength - 1)));
-            return;
-        }
-        if (position + examinedLength > end) {
-            // Examined once the next block has brought the picture_structure byte.
-            buffer.resumeSearchAt(position);
-            return;
-        }
+    // Each extension is examined once its picture_structure byte has been read.
+    examineStartCodes(buffer, startCodeWith(extensionStartCode), examinedLength, [&](int position) {
         countPictureCodingExtension(position, startCodeLength, position + startCodeLength + 2,
                                     buffer.bytes(), frameCount);
-        from = position + startCodeLength;
-        buffer.consumeTo(from);
-    }
+        return position + startCodeLength;
+    });
 }
 
 } // namespace

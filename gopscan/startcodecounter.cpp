@@ -2,13 +2,12 @@
 
 #include "blockscan.h"
 #include "console.h"
+#include "examinestartcodes.h"
 #include "inputfile.h"
-#include "startcodesearch.h"
 
 #include <QFile>
 #include <QObject>
 
-#include <algorithm>
 
 namespace {
 
@@ -30,21 +29,10 @@ uchar startCodeSuffix(int pattern)
 
 void countStartCodes(SearchBuffer &buffer, uchar suffix, int &count)
 {
-    const uchar *data = buffer.data();
-    const int end = buffer.end();
-    int from = buffer.searchFrom();
-    for (;;) {
-        const int position = findStartCode(data, from, end, suffix);
-        if (position < 0) {
-            // Only the last three bytes can hold the front of a start code split by the block
-            // boundary, so nothing more is kept, however long the stretch without one.
-            buffer.resumeSearchAt(std::max(from, end - (startCodeLength - 1)));
-            return;
-        }
+    examineStartCodes(buffer, startCodeWith(suffix), startCodeLength, [&](int position) {
         ++count;
-        from = position + startCodeLength;
-        buffer.consumeTo(from);
-    }
+        return position + startCodeLength;
+    });
 }
 
 } // namespace

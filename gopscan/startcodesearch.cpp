@@ -67,12 +67,9 @@ int findFirst(const uchar *data, int from, int end, const Pattern &pattern)
 
 } // namespace
 
-int findStartCode(const uchar *data, int from, int end)
+int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern)
 {
-    return findFirst(data, from, end, StartCode());
-}
-
-int findStartCode(const uchar *data, int from, int end, uchar suffix)
-{
-    return findFirst(data, from, end, StartCodeWithSuffix{suffix});
+    if (pattern.length == StartCode::length)
+        return findFirst(data, from, end, StartCode());
+    return findFirst(data, from, end, StartCodeWithSuffix{pattern.suffix});
 }

@@ -3,9 +3,20 @@
 
 #include <QtGlobal>
 
-// The index of the first 00 00 01 that begins at or after `from` and ends before `end`, or -1.
-int findStartCode(const uchar *data, int from, int end);
+// What is searched: 00 00 01 (length 3), or 00 00 01 followed by `suffix` (length 4).
+struct StartCodePattern
+{
+    int length;
+    uchar suffix;
+};
 
-// The index of the first 00 00 01 `suffix` that begins at or after `from` and ends before `end`,
-// or -1.
-int findStartCode(const uchar *data, int from, int end, uchar suffix);
+constexpr StartCodePattern anyStartCode{3, 0};
+
+constexpr StartCodePattern startCodeWith(uchar suffix)
+{
+    return {4, suffix};
+}
+
+// The index of the first occurrence of the pattern that begins at or after `from` and ends
+// before `end`, or -1.
+int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern);

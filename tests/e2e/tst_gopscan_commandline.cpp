@@ -57,7 +57,8 @@ private:
 
     void copySample(const QString &sample, const QString &name)
     {
-        QVERIFY(QFile::copy(QStringLiteral(SAMPLES_DIR "/video/") + sample, m_folder.filePath(name)));
+        QVERIFY(QFile::copy(QStringLiteral(SAMPLES_DIR "/video/") + sample,
+                            m_folder.filePath(name)));
     }
 
 private slots:

@@ -14,9 +14,12 @@ QString videoFolder()
     return QStringLiteral(SAMPLES_DIR "/video");
 }
 
-QString expectedFolder()
+// The expected output of a sample, kept beside this test.
+QString expectedFile(const QString &sample, const char *ending)
 {
-    return QFileInfo(QStringLiteral(__FILE__)).dir().filePath(QStringLiteral("expected/gopscan"));
+    return QFileInfo(QStringLiteral(__FILE__))
+        .dir()
+        .filePath(QStringLiteral("expected/gopscan/") + sample + QLatin1String(ending));
 }
 
 QByteArray readFile(const QString &path)
@@ -117,8 +120,7 @@ private slots:
 
         for (const RecordedCount &count : recordedCounts()) {
             const QString sample = count.file;
-            const QString folder = expectedFolder();
-            const QByteArray plain = readFile(folder + QLatin1Char('/') + sample + QStringLiteral(".txt"));
+            const QByteArray plain = readFile(expectedFile(sample, ".txt"));
             const QList<QByteArray> plainLines = plain.split('\n');
             const QByteArray name = sample.toUtf8();
             QTest::addRow("%s", name.constData()) << sample << QStringList() << plainLines;
@@ -129,7 +131,7 @@ private slots:
             const bool h264 = sample.endsWith(QLatin1String(".264"));
             QList<QByteArray> listed = plainLines;
             if (h264)
-                listed = readFile(folder + QLatin1Char('/') + sample + QStringLiteral(".list.txt")).split('\n').mid(1);
+                listed = readFile(expectedFile(sample, ".list.txt")).split('\n').mid(1);
             QTest::addRow("%s list", name.constData())
                 << sample << QStringList(QStringLiteral("list"))
                 << QList<QByteArray>({"listing elements enabled"}) + listed;
@@ -212,8 +214,10 @@ private slots:
         QFETCH(int, pictures);
         QFETCH(QList<int>, idr);
         QVERIFY(!idr.isEmpty());
-        const ToolRun run = runOnSample(sample, {QStringLiteral("list"), QStringLiteral("noprogress")});
-        const QRegularExpression listing(QStringLiteral("^(\\d+) : (IDR|P|B|non-IDR) \\(0x[0-9a-f]{2}\\)$"));
+        const ToolRun run =
+            runOnSample(sample, {QStringLiteral("list"), QStringLiteral("noprogress")});
+        const QRegularExpression listing(
+            QStringLiteral("^(\\d+) : (IDR|P|B|non-IDR) \\(0x[0-9a-f]{2}\\)$"));
         QList<int> listedIdr;
         int listed = 0;
         for (const QByteArray &line : run.errorLines()) {

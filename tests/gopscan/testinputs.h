@@ -9,6 +9,7 @@
 #include <QMetaType>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <cstring>
 
@@ -16,6 +17,14 @@
 inline QByteArray filler(int size)
 {
     return QByteArray(size, char(0xA5));
+}
+
+// `bytes` placed at `offset` of `stream`, which grows with filler as needed.
+inline QByteArray placed(QByteArray stream, int offset, const QByteArray &bytes)
+{
+    if (stream.size() < offset + bytes.size())
+        stream += filler(offset + bytes.size() - stream.size());
+    return stream.replace(offset, bytes.size(), bytes);
 }
 
 // An open in-memory input over `bytes`, read the way the counters read files.
@@ -60,6 +69,14 @@ private:
     qint64 m_failedReadResult;
     qint64 m_offset = 0;
 };
+
+// The two ways a read fails before the end, as rows of a column "failedReadResult".
+inline void addFailedReadRows()
+{
+    QTest::addColumn<qint64>("failedReadResult");
+    QTest::newRow("read error") << qint64(-1);
+    QTest::newRow("nothing read before the end") << qint64(0);
+}
 
 // Bytes placed at an offset of a file.
 struct FilePiece

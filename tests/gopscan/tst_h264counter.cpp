@@ -2,6 +2,7 @@
 // boundaries, the buffer cap and failed reads.
 #include "h264counter.h"
 
+#include "counterrun.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -36,26 +37,11 @@ QByteArray pictures(int count, const QList<int> &idrPictures)
     return bytes;
 }
 
-// `bytes` placed at `offset` of `stream`, which grows with filler as needed.
-QByteArray placed(QByteArray stream, int offset, const QByteArray &bytes)
-{
-    if (stream.size() < offset + bytes.size())
-        stream += filler(offset + bytes.size() - stream.size());
-    return stream.replace(offset, bytes.size(), bytes);
-}
-
-struct CounterRun
-{
-    FrameCount count;
-    QByteArrayList lines;
-};
-
 CounterRun countStream(QIODevice &input, bool listElements, bool noProgress)
 {
-    StandardErrorCapture capture;
-    const FrameCount count =
-        countH264Input(input, QStringLiteral("in.264"), listElements, noProgress);
-    return {count, capture.lines()};
+    return capturedRun([&] {
+        return countH264Input(input, QStringLiteral("in.264"), listElements, noProgress);
+    });
 }
 
 CounterRun countBytes(const QByteArray &stream, bool listElements = false, bool noProgress = true)
@@ -230,7 +216,9 @@ private slots:
     {
         QTest::addColumn<QByteArray>("startCode");
         QTest::addColumn<int>("bytesInFirstBlock");
-        for (const QByteArray &code : {QByteArray::fromHex("000001"), QByteArray::fromHex("00000001")}) {
+        const QByteArrayList codes = {QByteArray::fromHex("000001"),
+                                      QByteArray::fromHex("00000001")};
+        for (const QByteArray &code : codes) {
             for (int first = 0; first <= code.size() + 2; ++first)
                 QTest::addRow("%d-byte code, %d in the first block", int(code.size()), first)
                     << code << first;
@@ -296,15 +284,11 @@ private slots:
         QCOMPARE(count.frames, frames);
         const QByteArrayList lines = capture.lines();
         QCOMPARE(progressLinesIn(lines).size(), progressLines);
-        QCOMPARE(lines.last(), completed ? QByteArray() : QByteArray("Read 20MB and found no frame!"));
+        QCOMPARE(lines.last(),
+                 completed ? QByteArray() : QByteArray("Read 20MB and found no frame!"));
     }
 
-    void failedReadEndsWithoutSummary_data()
-    {
-        QTest::addColumn<qint64>("failedReadResult");
-        QTest::newRow("read error") << qint64(-1);
-        QTest::newRow("nothing read before the end") << qint64(0);
-    }
+    void failedReadEndsWithoutSummary_data() { addFailedReadRows(); }
     void failedReadEndsWithoutSummary()
     {
         QFETCH(qint64, failedReadResult);

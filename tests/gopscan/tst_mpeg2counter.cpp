@@ -2,6 +2,7 @@
 // buffer cap and failed reads.
 #include "mpeg2counter.h"
 
+#include "counterrun.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -28,24 +29,10 @@ QByteArray repeated(const QByteArray &bytes, int times)
     return result;
 }
 
-QByteArray placed(QByteArray stream, int offset, const QByteArray &bytes)
-{
-    if (stream.size() < offset + bytes.size())
-        stream += filler(offset + bytes.size() - stream.size());
-    return stream.replace(offset, bytes.size(), bytes);
-}
-
-struct CounterRun
-{
-    FrameCount count;
-    QByteArrayList lines;
-};
-
 CounterRun countStream(QIODevice &input, bool noProgress)
 {
-    StandardErrorCapture capture;
-    const FrameCount count = countMpeg2Input(input, QStringLiteral("in.m2v"), noProgress);
-    return {count, capture.lines()};
+    return capturedRun(
+        [&] { return countMpeg2Input(input, QStringLiteral("in.m2v"), noProgress); });
 }
 
 CounterRun countBytes(const QByteArray &stream, bool noProgress = true)
@@ -204,12 +191,7 @@ private slots:
                                             : QByteArrayList({"Read 20MB and found no frame!"}));
     }
 
-    void failedReadEndsTheCount_data()
-    {
-        QTest::addColumn<qint64>("failedReadResult");
-        QTest::newRow("read error") << qint64(-1);
-        QTest::newRow("nothing read before the end") << qint64(0);
-    }
+    void failedReadEndsTheCount_data() { addFailedReadRows(); }
     void failedReadEndsTheCount()
     {
         QFETCH(qint64, failedReadResult);

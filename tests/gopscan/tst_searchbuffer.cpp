@@ -46,12 +46,7 @@ private slots:
         QCOMPARE(buffer.unconsumedBytes(), qint64(0));
     }
 
-    void failedReadsBeforeTheEnd_data()
-    {
-        QTest::addColumn<qint64>("failedReadResult");
-        QTest::newRow("read error") << qint64(-1);
-        QTest::newRow("nothing read before the end") << qint64(0);
-    }
+    void failedReadsBeforeTheEnd_data() { addFailedReadRows(); }
     void failedReadsBeforeTheEnd()
     {
         QFETCH(qint64, failedReadResult);

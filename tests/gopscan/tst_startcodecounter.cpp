@@ -1,6 +1,7 @@
 // The VC-1 and MPEG-4 Part 2 counter on synthetic streams.
 #include "startcodecounter.h"
 
+#include "counterrun.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -17,25 +18,11 @@ QByteArray code(const char *hex)
     return QByteArray::fromHex(hex) + filler(5);
 }
 
-QByteArray placed(QByteArray stream, int offset, const QByteArray &bytes)
-{
-    if (stream.size() < offset + bytes.size())
-        stream += filler(offset + bytes.size() - stream.size());
-    return stream.replace(offset, bytes.size(), bytes);
-}
-
-struct CounterRun
-{
-    FrameCount count;
-    QByteArrayList lines;
-};
-
 CounterRun countStream(QIODevice &input, int pattern, bool noProgress)
 {
-    StandardErrorCapture capture;
-    const FrameCount count =
-        countStartCodeInput(input, QStringLiteral("in.vc1"), pattern, noProgress);
-    return {count, capture.lines()};
+    return capturedRun([&] {
+        return countStartCodeInput(input, QStringLiteral("in.vc1"), pattern, noProgress);
+    });
 }
 
 CounterRun countBytes(const QByteArray &stream, int pattern, bool noProgress = true)
@@ -160,12 +147,7 @@ private slots:
                  QByteArrayList({"Couldn't open for frame parsing: " + path.toLocal8Bit()}));
     }
 
-    void failedReadEndsTheCount_data()
-    {
-        QTest::addColumn<qint64>("failedReadResult");
-        QTest::newRow("read error") << qint64(-1);
-        QTest::newRow("nothing read before the end") << qint64(0);
-    }
+    void failedReadEndsTheCount_data() { addFailedReadRows(); }
     void failedReadEndsTheCount()
     {
         QFETCH(qint64, failedReadResult);

@@ -41,11 +41,11 @@ private slots:
             for (int end = position; end <= position + 5; ++end) {
                 const int whole3 = end >= position + 3 ? position : -1;
                 const int whole4 = end >= position + 4 ? position : -1;
-                QCOMPARE(findStartCode(dataOf(bytes), 0, end), whole3);
-                QCOMPARE(findStartCode(dataOf(bytes), 0, end, 0xB5), whole4);
+                QCOMPARE(findStartCode(dataOf(bytes), 0, end, anyStartCode), whole3);
+                QCOMPARE(findStartCode(dataOf(bytes), 0, end, startCodeWith(0xB5)), whole4);
             }
-            QCOMPARE(findStartCode(dataOf(bytes), 0, 300, 0xB6), -1);
-            QCOMPARE(findStartCode(dataOf(bytes), position + 1, 300), -1);
+            QCOMPARE(findStartCode(dataOf(bytes), 0, 300, startCodeWith(0xB6)), -1);
+            QCOMPARE(findStartCode(dataOf(bytes), position + 1, 300, anyStartCode), -1);
         }
     }
 
@@ -68,9 +68,9 @@ private slots:
         for (int from = 0; from <= bytes.size(); ++from) {
             for (int end : {int(bytes.size()), int(bytes.size()) - 1, from + 70}) {
                 end = qMin(end, int(bytes.size()));
-                QCOMPARE(findStartCode(dataOf(bytes), from, end),
+                QCOMPARE(findStartCode(dataOf(bytes), from, end, anyStartCode),
                          plainSearch(bytes, from, end, QByteArray::fromHex("000001")));
-                QCOMPARE(findStartCode(dataOf(bytes), from, end, 0xB5),
+                QCOMPARE(findStartCode(dataOf(bytes), from, end, startCodeWith(0xB5)),
                          plainSearch(bytes, from, end, startCode(0xB5)));
             }
         }
@@ -79,12 +79,12 @@ private slots:
     void findsNothingInZerosOrEmptyRanges()
     {
         const QByteArray zeros(1000, '\0');
-        QCOMPARE(findStartCode(dataOf(zeros), 0, zeros.size()), -1);
-        QCOMPARE(findStartCode(dataOf(zeros), 0, zeros.size(), 0x0D), -1);
+        QCOMPARE(findStartCode(dataOf(zeros), 0, zeros.size(), anyStartCode), -1);
+        QCOMPARE(findStartCode(dataOf(zeros), 0, zeros.size(), startCodeWith(0x0D)), -1);
         const QByteArray code = startCode(0x0D);
-        QCOMPARE(findStartCode(dataOf(code), 0, 0), -1);
-        QCOMPARE(findStartCode(dataOf(code), 2, 4), -1);
-        QCOMPARE(findStartCode(dataOf(code), 0, 4, 0x0D), 0);
+        QCOMPARE(findStartCode(dataOf(code), 0, 0, anyStartCode), -1);
+        QCOMPARE(findStartCode(dataOf(code), 2, 4, anyStartCode), -1);
+        QCOMPARE(findStartCode(dataOf(code), 0, 4, startCodeWith(0x0D)), 0);
     }
 };
 
