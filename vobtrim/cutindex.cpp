@@ -9,7 +9,10 @@
 #include "timestamps.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+
+#include <limits>
 
 namespace {
 
@@ -28,8 +31,10 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
 {
     printLine(tr("Adjusting file position to byte and calculating sizes."));
     QStringList lines = calculateSizes(indexText, subPath);
-    // Entries out of file order would get negative sizes.
-    const MisplacedEntry misplaced = firstMisplacedEntry(indexText, fileSize(subPath));
+    // Entries out of file order would get negative sizes. Something that is no
+    // file in place of the .sub has no end to measure against: its open fails below.
+    const qint64 subEnd = QFileInfo(subPath).isFile() ? fileSize(subPath) : std::numeric_limits<qint64>::max();
+    const MisplacedEntry misplaced = firstMisplacedEntry(indexText, subEnd);
     if (misplaced.kind != MisplacedEntry::None) {
         printLine(misplacedEntryMessage(misplaced, indexPath));
         return QString();

@@ -33,9 +33,8 @@ void VobtrimFailuresTest::nothingWritten_data()
                                        << QStringList{loading, QStringLiteral("Couldn't read index file: sample.idx")};
     QTest::newRow("empty index") << QStringList() << QByteArray("") << sub
                                  << QStringList{loading, QStringLiteral("Couldn't read index file: sample.idx")};
-    // One entry at 0: the .sub's size (0 for a folder) doesn't refuse it.
-    QTest::newRow(".sub is a folder") << QStringList{QStringLiteral("sample.sub/")}
-                                      << QByteArray("timestamp: 00:00:12:000, filepos: 000000000\n") << null
+    // A folder has no end to measure the entries against: its open fails.
+    QTest::newRow(".sub is a folder") << QStringList{QStringLiteral("sample.sub/")} << index << null
                                       << QStringList{loading, target, sizes, marking,
                                                      QStringLiteral("Couldn't open .sub file: sample.sub")};
     QTest::newRow("cut .sub is a folder")
