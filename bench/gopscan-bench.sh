@@ -77,19 +77,29 @@ int main(int argc, char **argv)
 C
 cc -O2 -o "$work/floor" "$work/floor.c"
 
-# Median wall time in seconds of RUNS runs of a command, its output thrown away.
-median_time() {
-    python3 - "$@" <<'PY'
+# Times labelled commands: `timing.py RUNS LABEL COMMAND... -- LABEL COMMAND... ...`. The commands
+# run in turns, one run of each per round, so that a slow spell of the machine falls on all of
+# them alike; prints the median wall time of each as shell assignments t_LABEL=SECONDS.
+cat > "$work/timing.py" <<'PY'
 import statistics, subprocess, sys, time
-runs, command = int(sys.argv[1]), sys.argv[2:]
-times = []
+runs, words = int(sys.argv[1]), sys.argv[2:]
+commands, current = [], []
+for word in words + ["--"]:
+    if word == "--":
+        if current:
+            commands.append((current[0], current[1:]))
+        current = []
+    else:
+        current.append(word)
+times = {label: [] for label, _ in commands}
 for _ in range(runs):
-    start = time.perf_counter()
-    subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    times.append(time.perf_counter() - start)
-print("%.3f" % statistics.median(times))
+    for label, command in commands:
+        start = time.perf_counter()
+        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        times[label].append(time.perf_counter() - start)
+for label, values in times.items():
+    print("t_%s=%.3f" % (label, statistics.median(values)))
 PY
-}
 
 # Peak resident memory in MiB (the child's VmHWM, as getrusage reports it).
 peak_memory() {
@@ -135,20 +145,19 @@ have_ffprobe=no
 command -v ffprobe > /dev/null 2>&1 && have_ffprobe=yes
 
 echo
-echo "median of $runs runs, seconds; ratios are gopscan's time over the other's"
+echo "median of $runs runs each, taken in turns; seconds"
 printf '%-6s %9s %8s %6s %7s %7s %8s %7s %6s %9s %9s %9s\n' format count gopscan GB/s cat floor ffprobe "x floor" "x cat" "ffprobe/" "peak MiB" progress
 for input in "$work"/big.*; do
     format=${input##*.}
     count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')
-    t_gopscan=$(median_time "$runs" "$gopscan" "$input" noprogress)
-    t_progress=$(median_time "$runs" "$gopscan" "$input")
-    t_cat=$(median_time "$runs" cat "$input")
-    t_floor=$(median_time "$runs" "$work/floor" "$input")
+    t_ffprobe="-"
+    set --
     if [ "$have_ffprobe" = yes ]; then
-        t_ffprobe=$(median_time "$runs" ffprobe -v error -count_packets -show_entries stream=nb_read_packets -of csv=p=0 "$input")
-    else
-        t_ffprobe="-"
+        set -- -- ffprobe ffprobe -v error -count_packets -show_entries stream=nb_read_packets \
+            -of csv=p=0 "$input"
     fi
+    eval "$(python3 "$work/timing.py" "$runs" gopscan "$gopscan" "$input" noprogress \
+        -- progress "$gopscan" "$input" -- cat cat "$input" -- floor "$work/floor" "$input" "$@")"
     peak=$(peak_memory "$gopscan" "$input" noprogress)
     progress_cost=$(python3 -c "import sys; print('%+.1f%%' % ((float(sys.argv[1]) / float(sys.argv[2]) - 1) * 100))" "$t_progress" "$t_gopscan")
     ffprobe_ratio="-"
@@ -174,15 +183,16 @@ with open(path, "wb") as out:
         out.write(chunk)
 PY
 echo
-echo "inputs made to hurt: peak MiB, median seconds and the printed count per counter"
+echo "inputs made to hurt: peak MiB, seconds of one run and the printed count per counter"
 printf '%-28s %8s %8s %8s\n' input "peak MiB" seconds count
 for name in zeros codes; do
     cat "$work/$name" > /dev/null
     for extension in 264 m2v m4v vc1; do
         ln -sf "$work/$name" "$work/$name.$extension"
-        count=$("$gopscan" "$work/$name.$extension" noprogress 2>&1 | sed -n 's/^framecount: //p')
+        input="$work/$name.$extension"
+        count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')
+        seconds=$(python3 "$work/timing.py" 1 gopscan "$gopscan" "$input" noprogress)
         printf '%-28s %8s %8s %8s\n' "$name.$extension ($size bytes)" \
-            "$(peak_memory "$gopscan" "$work/$name.$extension" noprogress)" \
-            "$(median_time 1 "$gopscan" "$work/$name.$extension" noprogress)" "$count"
+            "$(peak_memory "$gopscan" "$input" noprogress)" "${seconds#t_gopscan=}" "$count"
     done
 done
