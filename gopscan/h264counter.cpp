@@ -8,7 +8,6 @@
 
 #include <QFile>
 
-
 namespace {
 
 constexpr int readBlock = 2097152;

@@ -27,8 +27,7 @@ bool isIdrPicture(uchar header)
 
 namespace {
 
-// The picture kind as both texts show it; the listing and the summary name 0x21 and 0x61
-// differently.
+// The picture kind as the listing names it; the summary names 0x21 and 0x61 differently.
 const char *listingKind(uchar header)
 {
     switch (header) {

@@ -6,7 +6,6 @@
 
 #include <QFile>
 
-
 namespace {
 
 constexpr int readBlock = 1048576;
@@ -20,7 +19,8 @@ constexpr int examinedLength = startCodeLength + 3;
 void examineExtensions(SearchBuffer &buffer, double &frameCount)
 {
     // Each extension is examined once its picture_structure byte has been read.
-    examineStartCodes(buffer, startCodeWith(extensionStartCode), examinedLength, [&](int position) {
+    const StartCodePattern pattern = startCodeWith(extensionStartCode);
+    examineStartCodes(buffer, pattern, examinedLength, [&](int position) {
         countPictureCodingExtension(position, startCodeLength, position + startCodeLength + 2,
                                     buffer.bytes(), frameCount);
         return position + startCodeLength;

@@ -8,7 +8,6 @@
 #include <QFile>
 #include <QObject>
 
-
 namespace {
 
 constexpr int readBlock = 1048576;

@@ -46,8 +46,9 @@ int findFirst(const uchar *data, int from, int end, const Pattern &pattern)
     while (index <= last) {
         while (index + chunkSize - 1 <= last && !chunkHolds(data + index, pattern))
             index += chunkSize;
-        // Within a chunk that holds a start code, or near the end: the third byte of a start code
-        // is 01, so a byte above 01 there rules out three positions at once and a 01 two more.
+        // Within a chunk that may hold a start code, or near the end: the third byte of a start
+        // code is 01, so a byte above 01 there rules out three positions at once and a 01 two
+        // more.
         const int stop = std::min(last, index + chunkSize - 1);
         while (index <= stop) {
             const uchar third = data[index + 2];
