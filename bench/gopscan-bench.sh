@@ -110,12 +110,13 @@ print("%.1f" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))
 PY
 }
 
-ratio() {
-    python3 -c "import sys; a, b = float(sys.argv[1]), float(sys.argv[2]); print('%.2f' % (a / b) if b > 0 else '-')" "$1" "$2"
+# A figure from two numbers a and b, as the python expression given first makes it.
+figure() {
+    python3 -c "import sys; a, b = map(float, sys.argv[1:3]); print($1)" "$2" "$3"
 }
 
-throughput() {
-    python3 -c "import sys; print('%.2f' % (int(sys.argv[1]) / float(sys.argv[2]) / 1e9) if float(sys.argv[2]) > 0 else '-')" "$1" "$2"
+ratio() {
+    figure "'%.2f' % (a / b)" "$1" "$2"
 }
 
 # Concatenates the streams again and again, then cuts the result to $size bytes.
@@ -146,11 +147,14 @@ command -v ffprobe > /dev/null 2>&1 && have_ffprobe=yes
 
 echo
 echo "median of $runs runs each, taken in turns; seconds"
-printf '%-6s %9s %8s %6s %7s %7s %8s %7s %6s %9s %9s %9s\n' format count gopscan GB/s cat floor ffprobe "x floor" "x cat" "ffprobe/" "peak MiB" progress
+columns='%-6s %9s %8s %6s %7s %7s %8s %7s %6s %9s %9s %9s\n'
+# shellcheck disable=SC2059 # the format is the one above
+printf "$columns" format count gopscan GB/s cat floor ffprobe "x floor" "x cat" "ffprobe/" \
+    "peak MiB" progress
 for input in "$work"/big.*; do
     format=${input##*.}
     count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')
-    t_ffprobe="-"
+    t_gopscan=0 t_progress=0 t_cat=0 t_floor=0 t_ffprobe="-" # set by timing.py
     set --
     if [ "$have_ffprobe" = yes ]; then
         set -- -- ffprobe ffprobe -v error -count_packets -show_entries stream=nb_read_packets \
@@ -159,11 +163,12 @@ for input in "$work"/big.*; do
     eval "$(python3 "$work/timing.py" "$runs" gopscan "$gopscan" "$input" noprogress \
         -- progress "$gopscan" "$input" -- cat cat "$input" -- floor "$work/floor" "$input" "$@")"
     peak=$(peak_memory "$gopscan" "$input" noprogress)
-    progress_cost=$(python3 -c "import sys; print('%+.1f%%' % ((float(sys.argv[1]) / float(sys.argv[2]) - 1) * 100))" "$t_progress" "$t_gopscan")
+    progress_cost=$(figure "'%+.1f%%' % ((a / b - 1) * 100)" "$t_progress" "$t_gopscan")
     ffprobe_ratio="-"
     [ "$t_ffprobe" = "-" ] || ffprobe_ratio=$(ratio "$t_ffprobe" "$t_gopscan")
-    printf '%-6s %9s %8s %6s %7s %7s %8s %7s %6s %9s %9s %9s\n' "$format" "$count" "$t_gopscan" \
-        "$(throughput "$size" "$t_gopscan")" "$t_cat" "$t_floor" "$t_ffprobe" \
+    # shellcheck disable=SC2059
+    printf "$columns" "$format" "$count" "$t_gopscan" \
+        "$(figure "'%.2f' % (a / b / 1e9)" "$size" "$t_gopscan")" "$t_cat" "$t_floor" "$t_ffprobe" \
         "$(ratio "$t_gopscan" "$t_floor")" "$(ratio "$t_gopscan" "$t_cat")" "$ffprobe_ratio" \
         "$peak" "$progress_cost"
 done
