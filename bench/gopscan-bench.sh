@@ -28,13 +28,8 @@ size=${SIZE:-1073741824}
 gopscan="$root/build/bin/gopscan"
 sh "$root/scripts/build.sh" >/dev/null
 
-if [ $# -ge 1 ]; then
-    work=$1
-    mkdir -p "$work"
-else
-    work=$(mktemp -d /tmp/gopscan-bench.XXXXXX)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_name=gopscan-bench
+. "$root/bench/workfolder.sh"
 
 # The floor: what any scan for 00 00 01 costs at least with plain reads.
 cat > "$work/floor.c" <<'C'

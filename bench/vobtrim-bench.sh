@@ -22,13 +22,8 @@ padding=${PADDING:-4}
 vobtrim="$root/build/bin/vobtrim"
 [ -x "$vobtrim" ] || sh "$root/scripts/build.sh" >/dev/null
 
-if [ $# -ge 1 ]; then
-    work=$1
-    mkdir -p "$work"
-else
-    work=$(mktemp -d /tmp/vobtrim-bench.XXXXXX)
-    trap 'rm -rf "$work"' EXIT
-fi
+bench_name=vobtrim-bench
+. "$root/bench/workfolder.sh"
 mkdir -p "$work/out"
 
 echo "making the pair in $work ($copies copies of the sample, $padding padding packs per subtitle)"
