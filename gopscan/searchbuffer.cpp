@@ -6,7 +6,25 @@
 namespace {
 // Room for the few bytes of a start code that a block boundary splits.
 constexpr int tailReserve = 64;
+
+// Up to `size` bytes. A pipe hands over what it holds at the moment, so reads from
+// it go on until the block is full or the pipe ends; a file gives the block at once.
+qint64 readBlockFrom(QIODevice &input, char *data, qint64 size)
+{
+    if (!input.isSequential())
+        return input.read(data, size);
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 read = input.read(data + got, size - got);
+        if (read < 0)
+            return -1;
+        if (read == 0)
+            break;
+        got += read;
+    }
+    return got;
 }
+} // namespace
 
 SearchBuffer::SearchBuffer(int readBlock)
     : m_bytes(readBlock + tailReserve, '\0'), m_readBlock(readBlock)
@@ -15,7 +33,8 @@ SearchBuffer::SearchBuffer(int readBlock)
 
 BlockRead SearchBuffer::appendBlock(QIODevice &input)
 {
-    if (input.atEnd())
+    // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
+    if (!input.isSequential() && input.atEnd())
         return BlockRead::EndOfInput;
     const int kept = m_end - m_searchFrom;
     if (kept + m_readBlock > m_bytes.size())
@@ -25,8 +44,8 @@ BlockRead SearchBuffer::appendBlock(QIODevice &input)
     m_streamOffset += m_searchFrom;
     m_searchFrom = 0;
     m_end = kept;
-    const qint64 read = input.read(bytes + kept, m_readBlock);
-    if (read < 0 || (read == 0 && !input.atEnd()))
+    const qint64 read = readBlockFrom(input, bytes + kept, m_readBlock);
+    if (read < 0 || (read == 0 && !input.isSequential() && !input.atEnd()))
         return BlockRead::Failed;
     if (read == 0)
         return BlockRead::EndOfInput;

@@ -70,6 +70,33 @@ private:
     qint64 m_offset = 0;
 };
 
+// A pipe over `bytes`: sequential, it hands over at most `piece` bytes per read, says it is at
+// its end whenever nothing is waiting, and reads nothing once the bytes are gone.
+class PipeInput : public QIODevice
+{
+public:
+    PipeInput(const QByteArray &bytes, qint64 piece) : m_bytes(bytes), m_piece(piece)
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(qMin(m_piece, maxSize), qint64(m_bytes.size()) - m_offset);
+        std::memcpy(data, m_bytes.constData() + m_offset, size_t(count));
+        m_offset += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray m_bytes;
+    qint64 m_piece;
+    qint64 m_offset = 0;
+};
+
 // The two ways a read fails before the end, as rows of a column "failedReadResult".
 inline void addFailedReadRows()
 {

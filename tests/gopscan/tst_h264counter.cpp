@@ -116,6 +116,16 @@ private slots:
                  QByteArrayList({"", "max gop size: " + QByteArray::number(maxGopSize), ""}));
     }
 
+    // A pipe says it is at its end whenever nothing is waiting; it is read until it ends.
+    void countsWhatAPipeHandsOver()
+    {
+        PipeInput input(pictures(10, {1}), 7);
+        const CounterRun run = countStream(input, false, false);
+        QVERIFY(run.count.completed);
+        QCOMPARE(run.count.frames, 9);
+        QCOMPARE(progressLinesIn(run.lines), QByteArrayList({"Frame count analyse at 1 of 0"}));
+    }
+
     void summaryBlocks_data()
     {
         QTest::addColumn<QByteArray>("stream");

@@ -46,6 +46,27 @@ private slots:
         QCOMPARE(buffer.unconsumedBytes(), qint64(0));
     }
 
+    // A pipe is read until the block is full, and ends only when a read gives nothing.
+    void readsPipesInWholeBlocks()
+    {
+        QByteArray stream;
+        for (int block = 0; block < 3; ++block)
+            stream += QByteArray(16, char('a' + block));
+        stream += "tail";
+        PipeInput input(stream, 5);
+        QVERIFY(input.atEnd());
+        SearchBuffer buffer(16);
+        for (int block = 0; block < 3; ++block) {
+            QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+            QCOMPARE(buffer.bytes().left(buffer.end()), QByteArray(16, char('a' + block)));
+            buffer.consumeTo(buffer.end());
+        }
+        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        QCOMPARE(buffer.bytes().left(buffer.end()), QByteArray("tail"));
+        buffer.consumeTo(buffer.end());
+        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+    }
+
     void failedReadsBeforeTheEnd_data() { addFailedReadRows(); }
     void failedReadsBeforeTheEnd()
     {
