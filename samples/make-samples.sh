@@ -374,6 +374,7 @@ install_missing_packages
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
 make_vobsub
+sh "$here/make-multilang-samples.sh"
 make_video
 write_counts
 echo "subtitles: $(grep -c '^timestamp:' "$vobsub_dir/sample.idx") in $vobsub_dir/sample.idx"
