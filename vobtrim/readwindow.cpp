@@ -2,6 +2,12 @@
 
 #include <QIODevice>
 
+namespace {
+
+constexpr qint64 keptBehind = 32 * 1024;
+
+} // namespace
+
 ReadWindow::ReadWindow(QIODevice &device, int blockSize)
     : device(device)
     , buffer(blockSize, Qt::Uninitialized)
@@ -15,12 +21,14 @@ bool ReadWindow::load(qint64 position, int length)
         return false;
     if (position >= bufferStart && position + length <= bufferStart + filled)
         return true;
-    // Refill from the position on: walks move forward, so the rest of the
-    // block is what they ask for next.
-    const int want = int(qMin<qint64>(buffer.size(), deviceSize - position));
+    // Walks move forward, so the block mostly reaches ahead; it keeps a little
+    // behind the position too, for walks of several tracks whose packs
+    // interleave and so start a little before where the last one stopped.
+    const qint64 behind = position > bufferStart ? qMin<qint64>(qMin<qint64>(keptBehind, buffer.size() - length), position) : 0;
+    bufferStart = position - behind;
+    const int want = int(qMin<qint64>(buffer.size(), deviceSize - bufferStart));
     filled = 0;
-    bufferStart = position;
-    if (device.pos() != position && !device.seek(position)) {
+    if (device.pos() != bufferStart && !device.seek(bufferStart)) {
         failed = true;
         return false;
     }
