@@ -242,6 +242,7 @@ void SubtitleGatherTest::failedReadAndWrite()
     QVERIFY(input.open(QIODevice::ReadOnly));
     QVERIFY(readOnlyOutput.open(QIODevice::ReadOnly));
     PackWalk walk(input);
+    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
     QCOMPARE(copySubtitle(walk, 0, readOnlyOutput).fault, GatheredSubtitle::Stopped);
 }
 
