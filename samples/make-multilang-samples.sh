@@ -12,10 +12,10 @@ set -eu
 
 here=$(cd "$(dirname "$0")" && pwd)
 out="$here/vobsub"
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+. "$here/spumux-render.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT INT TERM
-mkdir -p "$work/home/.spumux" "$out"
+mkdir -p "$out"
 
 # Both languages show most lines at the same moments, as translations do;
 # two-line subtitles take two packs, so at those moments the packs of the two
@@ -112,28 +112,8 @@ EOF_SRT
 ffmpeg -nostdin -hide_banner -v error -y \
     -f lavfi -i color=c=black:s=720x576:r=25:d=110 \
     -target pal-dvd -an -b:v 300k -g 25 "$work/video.mpg"
-# spumux looks up a bare font name in ~/.spumux; a private HOME keeps the
-# user's own folder untouched.
-ln -s "$font" "$work/home/.spumux/DejaVuSans.ttf"
-render() { # language, substream number, input, output
-    cat > "$work/$1.xml" <<EOF_XML
-<subpictures format="PAL">
-  <stream>
-    <textsub filename="$out/two-languages.$1.srt" characterset="UTF-8"
-             font="DejaVuSans.ttf" fontsize="28.0"
-             horizontal-alignment="center" vertical-alignment="bottom"
-             left-margin="60" right-margin="60" bottom-margin="40"
-             subtitle-fps="25" movie-fps="25" movie-width="720" movie-height="576"/>
-  </stream>
-</subpictures>
-EOF_XML
-    HOME="$work/home" VIDEO_FORMAT=PAL spumux -s "$2" "$work/$1.xml" < "$3" > "$4" 2> "$work/spumux.log" || {
-        cat "$work/spumux.log" >&2
-        exit 1
-    }
-}
-render en 0 "$work/video.mpg" "$work/en.mpg"
-render fr 1 "$work/en.mpg" "$work/both.mpg"
+render_srt "$out/two-languages.en.srt" 0 "$work/video.mpg" "$work/en.mpg" "$work"
+render_srt "$out/two-languages.fr.srt" 1 "$work/en.mpg" "$work/both.mpg" "$work"
 
 # As for the one-language sample: keep the input times and subtract the
 # stream's start, so every index time equals its .srt time.
