@@ -34,6 +34,8 @@ private slots:
     void loadText();
     void firstIndexProblem_data();
     void firstIndexProblem();
+    void indexProblemMessage_data();
+    void indexProblemMessage();
     void cutIndexWorkedExample();
     void cutIndexKeepingNothing();
     void cutIndexRefusesMisplacedEntries();
@@ -144,6 +146,16 @@ void CutterTest::firstIndexProblem_data()
         << entry.arg(1).arg(QStringLiteral("000000800")) + QLatin1Char('\n') + entry.arg(2).arg(QStringLiteral("000001001"))
                + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000001002"))
         << int(IndexProblem::PastEnd) << 2 << entry.arg(2).arg(QStringLiteral("000001001"));
+    QTest::newRow("unreadable entry, first in line order")
+        << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\n  timestamp: 00:00:02:000,  filepos: 000000900\n")
+               + entry.arg(3).arg(QStringLiteral("000000000"))
+        << int(IndexProblem::Unreadable) << 2 << QStringLiteral("timestamp: 00:00:02:000,  filepos: 000000900");
+    QTest::newRow("an entry before 0 reads and counts for the order")
+        << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\ntimestamp: -00:00:02:000, filepos: 000000000")
+        << int(IndexProblem::OutOfOrder) << 2 << QStringLiteral("timestamp: -00:00:02:000, filepos: 000000000");
+    QTest::newRow("#timestamp is a comment, timestamp_list an entry")
+        << QStringLiteral("#timestamp: x\ntimestamp_list\n") + entry.arg(1).arg(QStringLiteral("000000800"))
+        << int(IndexProblem::Unreadable) << 2 << QStringLiteral("timestamp_list");
 }
 
 void CutterTest::firstIndexProblem()
@@ -156,6 +168,30 @@ void CutterTest::firstIndexProblem()
     QCOMPARE(int(entry.kind), kind);
     QCOMPARE(entry.lineNumber, lineNumber);
     QCOMPARE(entry.text, text);
+}
+
+void CutterTest::indexProblemMessage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << int(IndexProblem::None) << QString();
+    QTest::newRow("unreadable") << int(IndexProblem::Unreadable)
+                                << QStringLiteral("Index a.idx has an unreadable entry at line 7: line");
+    QTest::newRow("out of order") << int(IndexProblem::OutOfOrder)
+                                  << QStringLiteral("Index a.idx lists entries out of file order, first at line 7: line");
+    QTest::newRow("past end") << int(IndexProblem::PastEnd)
+                              << QStringLiteral("Index a.idx points past the end of its .sub at line 7: line");
+}
+
+void CutterTest::indexProblemMessage()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    IndexProblem problem;
+    problem.kind = IndexProblem::Kind(kind);
+    problem.lineNumber = 7;
+    problem.text = QStringLiteral("line");
+    QCOMPARE(::indexProblemMessage(problem, QStringLiteral("a.idx")), message);
 }
 
 void CutterTest::cutIndexWorkedExample()
