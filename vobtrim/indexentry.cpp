@@ -42,7 +42,7 @@ double secondsOf(const QString &field, bool &reads)
     const QString timeCode = beforeZero ? field.mid(1) : field;
     reads = isTimeCode(timeCode);
     if (!reads)
-        return timeCodeToSeconds(field);
+        return unreadableTimeCodeSeconds;
     const double seconds = timeCodeToSeconds(timeCode);
     return beforeZero ? -seconds : seconds;
 }
@@ -54,6 +54,9 @@ IndexEntry readIndexEntry(const QString &line)
     IndexEntry entry;
     entry.isEntry = line.startsWith(QLatin1String("timestamp"));
     entry.hasTimeCodeField = line.startsWith(QLatin1String("timestamp:"));
+    // Other lines are passed over by every stage: their text is never read.
+    if (!entry.isEntry)
+        return entry;
 
     const int comma = line.indexOf(QLatin1Char(','), timeCodeFieldStart);
     entry.timeCode = trimmedSpan(line, qMin(timeCodeFieldStart, line.size()), comma < 0 ? line.size() : comma);

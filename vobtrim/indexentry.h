@@ -2,6 +2,8 @@
 // the cut and by the check that refuses an index before anything is written.
 #pragma once
 
+#include "timecode.h"
+
 #include <QString>
 
 // Where a field's text stands in its line: [start, end).
@@ -25,14 +27,14 @@ struct IndexEntry
     bool readable = false;      // every field below was found and reads
     bool hasTimeCodeField = false; // the line begins with "timestamp:"
     TextSpan timeCode;          // the time code field's text, without the blanks around it
-    double seconds = 0.0;       // its time; negative before 0, -3661.001 when it doesn't read
+    double seconds = unreadableTimeCodeSeconds; // its time; negative before 0
     TextSpan positionField;     // the text after the last ":", trimmed
     qint64 position = 0;        // that text read as hexadecimal; 0 when it doesn't read
     int filePositionKey = -1;   // where the first ", filepos: " stands, -1 without one
 };
 
-// Reads one index line (trimmed by the caller); any line may be given, the
-// fields are read whether or not it is an entry.
+// Reads one index line (trimmed by the caller). The fields of a line that is no
+// entry are not read: they keep the values above.
 IndexEntry readIndexEntry(const QString &line);
 
 // The text that marks where a kept entry's new position is written.

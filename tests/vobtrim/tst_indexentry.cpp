@@ -53,7 +53,7 @@ void IndexEntryTest::readIndexEntry_data()
     QTest::newRow("minus before no time code") << QStringLiteral("timestamp: -, filepos: 000000800") << true << false
                                                << unreadableTime << qint64(0x800);
     QTest::newRow("comment is no entry") << QStringLiteral("#timestamp: 00:00:01:000, filepos: 000000800") << false
-                                         << false << unreadableTime << qint64(0x800);
+                                         << false << unreadableTime << qint64(0);
     QTest::newRow("header is no entry") << QStringLiteral("size: 720x576") << false << false << unreadableTime
                                         << qint64(0);
 }
