@@ -3,40 +3,31 @@
 #include "console.h"
 #include "cutfilename.h"
 #include "cutlist.h"
-#include "entryorder.h"
+#include "indexcheck.h"
 #include "indexpositions.h"
+#include "inputfile.h"
+#include "replacefile.h"
 #include "subcontent.h"
 #include "timestamps.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
-
-namespace {
-
-QString misplacedEntryMessage(const MisplacedEntry &entry, const QString &indexPath)
-{
-    const QString format = entry.kind == MisplacedEntry::PastEnd
-                               ? Cutter::tr("Index %1 points past the end of its .sub at line %2: %3")
-                               : Cutter::tr("Index %1 lists entries out of file order, first at line %2: %3");
-    return format.arg(indexPath, QString::number(entry.lineNumber), entry.text);
-}
-
-} // namespace
 
 QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
                          const QString &indexPath)
 {
     printLine(tr("Adjusting file position to byte and calculating sizes."));
     QStringList lines = calculateSizes(indexText, subPath);
-    // Entries out of file order would get negative sizes. Something that is no
-    // file in place of the .sub has no end to measure against: its open fails below.
-    const qint64 subEnd = QFileInfo(subPath).isFile() ? fileSize(subPath) : std::numeric_limits<qint64>::max();
-    const MisplacedEntry misplaced = firstMisplacedEntry(indexText, subEnd);
-    if (misplaced.kind != MisplacedEntry::None) {
-        printLine(misplacedEntryMessage(misplaced, indexPath));
+    // Every refusal of the index comes here, before anything is written: an
+    // entry that doesn't read would give garbage, entries out of file order
+    // negative sizes. Something that is no file in place of the .sub has no end
+    // to measure against: it is refused below, before it is opened.
+    const bool subIsFile = isRegularFileWithin(subPath);
+    const IndexProblem problem = firstIndexProblem(indexText, subIsFile ? fileSize(subPath)
+                                                                        : std::numeric_limits<qint64>::max());
+    if (problem.kind != IndexProblem::None) {
+        printLine(indexProblemMessage(problem, indexPath));
         return QString();
     }
     printLine(tr("Marking unneeded lines,.."));
@@ -54,16 +45,22 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
 
 bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines)
 {
+    // The type is tested before the open: a FIFO would wait, a device never end.
     QFile input(subPath);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    if (!isRegularFileWithin(subPath) || !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
         return false;
     }
     printLine(tr("Collecting content for output .sub"));
     const QString cutSubPath = cutFileName(subPath);
-    // QSaveFile replaces an earlier cut .sub only once the new one is complete.
-    QSaveFile output(cutSubPath);
-    if (!output.open(QIODevice::WriteOnly) || !collectSubContent(input, output, lines) || !output.commit()) {
+    // An earlier cut .sub is replaced only once the new one is complete on disk.
+    QFile output;
+    if (!openReplacement(output, cutSubPath)) {
+        printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
+        return false;
+    }
+    if (!collectSubContent(input, output, lines) || !commitReplacement(output, cutSubPath)) {
+        discardReplacement(output);
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }

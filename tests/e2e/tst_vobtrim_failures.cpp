@@ -52,6 +52,29 @@ void VobtrimFailuresTest::nothingWritten_data()
         << QStringList{loading, target, sizes,
                        QStringLiteral("Index sample.idx points past the end of its .sub at line 24: "
                                       "timestamp: 00:03:02:000, filepos: 000009800")};
+
+    // Entry lines that don't read: line 9 of the sample replaced.
+    const QByteArray line9("timestamp: 00:00:10:100, filepos: 000001800");
+    const QVector<QPair<const char *, QByteArray>> unreadable{
+        {"two blanks before filepos", "timestamp: 00:00:10:100,  filepos: 000001800"},
+        {"tab before filepos", "timestamp: 00:00:10:100,\tfilepos: 000001800"},
+        {"fpos", "timestamp: 00:00:10:100, fpos: 000001800"},
+        {"timestamps:", "timestamps: 00:00:10:100, filepos: 000001800"},
+        {"NUL after the position", QByteArray("timestamp: 00:00:10:100, filepos: 000001800\0", 44)},
+        {"text after the position", "timestamp: 00:00:10:100, filepos: 000001800 (forced)"},
+        {"ten hexadecimal digits", "timestamp: 00:00:10:100, filepos: 0000001800"},
+        {"no \", filepos: \"", "timestamp: 00:00:10:100; filepos: 000001800"},
+        {"time code without milliseconds", "timestamp: 00:00:10, filepos: 000001800"},
+        {"indented, CR LF line end", "  timestamp: 00:00:10:100, filepos: 0x1800\r"},
+    };
+    for (const auto &row : unreadable) {
+        QByteArray bad = index;
+        bad.replace(line9, row.second);
+        QTest::newRow(row.first) << QStringList() << bad << sub
+                                 << QStringList{loading, target, sizes,
+                                                QStringLiteral("Index sample.idx has an unreadable entry at line 9: ")
+                                                    + QString::fromUtf8(row.second.trimmed())};
+    }
 }
 
 void VobtrimFailuresTest::nothingWritten()

@@ -1,0 +1,60 @@
+#include "indexcheck.h"
+
+#include "cutter.h"
+#include "indexentry.h"
+#include "indexfields.h"
+
+#include <QStringList>
+
+namespace {
+
+IndexProblem problemAt(IndexProblem::Kind kind, int lineIndex, const QString &line)
+{
+    IndexProblem problem;
+    problem.kind = kind;
+    problem.lineNumber = lineIndex + 1;
+    problem.text = line;
+    return problem;
+}
+
+} // namespace
+
+IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize)
+{
+    const QStringList lines = trimmedIndexLines(indexText);
+    qint64 previousPosition = 0;
+    for (int i = 0; i < lines.size(); ++i) {
+        const QString &line = lines.at(i);
+        // The same entries and positions that stage 1 measures.
+        const IndexEntry entry = readIndexEntry(line);
+        if (!entry.isEntry)
+            continue;
+        if (!entry.readable)
+            return problemAt(IndexProblem::Unreadable, i, line);
+        if (entry.position < previousPosition)
+            return problemAt(IndexProblem::OutOfOrder, i, line);
+        if (entry.position > subSize)
+            return problemAt(IndexProblem::PastEnd, i, line);
+        previousPosition = entry.position;
+    }
+    return IndexProblem();
+}
+
+QString indexProblemMessage(const IndexProblem &problem, const QString &indexPath)
+{
+    QString format;
+    switch (problem.kind) {
+    case IndexProblem::None:
+        return QString();
+    case IndexProblem::Unreadable:
+        format = Cutter::tr("Index %1 has an unreadable entry at line %2: %3");
+        break;
+    case IndexProblem::OutOfOrder:
+        format = Cutter::tr("Index %1 lists entries out of file order, first at line %2: %3");
+        break;
+    case IndexProblem::PastEnd:
+        format = Cutter::tr("Index %1 points past the end of its .sub at line %2: %3");
+        break;
+    }
+    return format.arg(indexPath, QString::number(problem.lineNumber), problem.text);
+}
