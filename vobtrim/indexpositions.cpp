@@ -4,15 +4,11 @@
 
 #include <QFileInfo>
 
-namespace {
-
 QString sizedForm(const QString &line, qint64 position, qint64 size)
 {
     return line.left(line.lastIndexOf(QLatin1Char(':')) + 1) + QLatin1Char(' ')
            + QString::number(position) + QStringLiteral(", size: ") + QString::number(size);
 }
-
-} // namespace
 
 QStringList calculateSizes(const QString &indexText, const QString &subPath)
 {

@@ -1,5 +1,6 @@
 #include "subtitlecopy.h"
 
+#include "indexentry.h"
 #include "indexfields.h"
 #include "subtitlegather.h"
 
@@ -50,7 +51,7 @@ bool collectSubtitles(QIODevice &input, QIODevice &output, const QStringList &li
     BlockWriter writer(output);
     PackWalk walk(input);
     for (const QString &line : lines) {
-        if (!line.startsWith(QLatin1String("timestamp")))
+        if (!readIndexEntry(line).isEntry)
             continue;
         const GatheredSubtitle subtitle = copySubtitle(walk, positionOf(line), writer);
         if (subtitle.fault != GatheredSubtitle::None || subtitle.size != sizeOf(line))

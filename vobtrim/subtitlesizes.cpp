@@ -1,18 +1,15 @@
 #include "subtitlesizes.h"
 
+#include "indexentry.h"
 #include "indexfields.h"
+#include "indexpositions.h"
+#include "subtitlegather.h"
 
 #include <QVector>
 
 #include <algorithm>
 
 namespace {
-
-QString sizedForm(const QString &line, qint64 position, qint64 size)
-{
-    return line.left(line.lastIndexOf(QLatin1Char(':')) + 1) + QLatin1Char(' ')
-           + QString::number(position) + QStringLiteral(", size: ") + QString::number(size);
-}
 
 struct EntryAt
 {
@@ -28,9 +25,9 @@ MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub)
     measured.lines = trimmedIndexLines(indexText);
     QVector<EntryAt> entries;
     for (int i = 0; i < measured.lines.size(); ++i) {
-        const QString &line = measured.lines.at(i);
-        if (line.startsWith(QLatin1String("timestamp")))
-            entries.append(EntryAt{hexPositionOf(line), i});
+        const IndexEntry entry = readIndexEntry(measured.lines.at(i));
+        if (entry.isEntry)
+            entries.append(EntryAt{entry.position, i});
     }
     // In .sub order the walk's block serves one entry after the other.
     std::stable_sort(entries.begin(), entries.end(),
@@ -38,12 +35,15 @@ MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub)
     PackWalk walk(sub);
     for (const EntryAt &entry : qAsConst(entries)) {
         const GatheredSubtitle subtitle = measureSubtitle(walk, entry.position);
-        if (subtitle.fault != GatheredSubtitle::None) {
-            measured.faultLine = entry.line;
-            measured.fault = subtitle.fault;
+        if (subtitle.fault == GatheredSubtitle::ReadFailed) {
+            measured.readFailed = true;
             return measured;
         }
         QString &line = measured.lines[entry.line];
+        if (subtitle.fault != GatheredSubtitle::None) {
+            measured.problem = indexProblemAt(IndexProblem::NoSubtitle, entry.line, line);
+            return measured;
+        }
         line = sizedForm(line, entry.position, subtitle.size);
     }
     return measured;

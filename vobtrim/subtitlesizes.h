@@ -3,7 +3,7 @@
 // up to the next entry, and every entry is checked on the way.
 #pragma once
 
-#include "subtitlegather.h"
+#include "indexcheck.h"
 
 #include <QStringList>
 
@@ -11,14 +11,14 @@ class QIODevice;
 
 struct MeasuredIndex
 {
-    QStringList lines; // as calculateSizes gives them: entries in the sized form
-    // The first entry in .sub order whose subtitle can't be gathered; -1 when none.
-    int faultLine = -1; // 0-based line of the index text
-    GatheredSubtitle::Fault fault = GatheredSubtitle::None;
+    QStringList lines;    // as calculateSizes gives them: entries in the sized form
+    IndexProblem problem; // NoSubtitle: the first entry, in .sub order, whose subtitle can't be gathered
+    bool readFailed = false; // the .sub failed to read
 };
 
 // The index lines, trimmed, with every entry's size the bytes of its
 // subtitle's packs. The .sub must be open for reading and seekable. Entries
 // are measured in .sub order, so the .sub is read about once whatever the
-// number of tracks; measuring stops at the first entry that fails.
+// number of tracks; measuring stops at the first entry that fails. Entries
+// must read (see firstIndexProblem).
 MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub);

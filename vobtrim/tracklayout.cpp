@@ -1,6 +1,6 @@
 #include "tracklayout.h"
 
-#include "indexfields.h"
+#include "indexentry.h"
 
 bool isCutTrackByTrack(const QStringList &lines)
 {
@@ -12,15 +12,15 @@ bool isCutTrackByTrack(const QStringList &lines)
             entryInSection = false;
             continue;
         }
-        if (!line.startsWith(QLatin1String("timestamp")))
+        const IndexEntry entry = readIndexEntry(line);
+        if (!entry.isEntry)
             continue;
         if (!entryInSection && ++sectionsWithEntries > 1)
             return true;
         entryInSection = true;
-        const qint64 position = hexPositionOf(line);
-        if (position < previousPosition)
+        if (entry.position < previousPosition)
             return true;
-        previousPosition = position;
+        previousPosition = entry.position;
     }
     return false;
 }

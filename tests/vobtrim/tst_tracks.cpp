@@ -57,8 +57,6 @@ qint64 positionField(const QString &line)
 
 } // namespace
 
-Q_DECLARE_METATYPE(GatheredSubtitle::Fault)
-
 class TracksTest : public QObject
 {
     Q_OBJECT
@@ -111,7 +109,7 @@ void TracksTest::measuresEverySubtitleByItsPacks()
     QVERIFY(input.open(QIODevice::ReadOnly));
 
     const MeasuredIndex measured = measureSubtitles(QString::fromUtf8(index), input);
-    QCOMPARE(measured.faultLine, -1);
+    QCOMPARE(measured.problem.kind, IndexProblem::None);
     const QStringList lines = entryLines(index);
     QStringList expected;
     for (const QString &line : lines) {
@@ -127,25 +125,23 @@ void TracksTest::refusesTheFirstBadEntryInSubOrder_data()
 {
     QTest::addColumn<QString>("index");
     QTest::addColumn<int>("faultLine");
-    QTest::addColumn<GatheredSubtitle::Fault>("fault");
     // The built stream: packs at 0x0 (0x20, 30 bytes long), 0x27 (0x21), 0x4e (0x20 continued); 0x7a bytes.
     QTest::newRow("a continuation, listed after a good entry")
         << QStringLiteral("id: en, index: 0\ntimestamp: 00:00:01:000, filepos: 000000027\n"
                           "timestamp: 00:00:02:000, filepos: 00000004e\ntimestamp: 00:00:03:000, filepos: 000000000")
-        << 2 << GatheredSubtitle::NoSubtitle;
+        << 2;
     QTest::newRow("inside a pack comes first in the .sub")
         << QStringLiteral("timestamp: 00:00:01:000, filepos: 00000004e\ntimestamp: 00:00:02:000, filepos: 000000001")
-        << 1 << GatheredSubtitle::NoSubtitle;
+        << 1;
     QTest::newRow("at the end of the .sub")
         << QStringLiteral("timestamp: 00:00:01:000, filepos: 000000027\ntimestamp: 00:00:02:000, filepos: 00000007a")
-        << 1 << GatheredSubtitle::NoSubtitle;
+        << 1;
 }
 
 void TracksTest::refusesTheFirstBadEntryInSubOrder()
 {
     QFETCH(QString, index);
     QFETCH(int, faultLine);
-    QFETCH(GatheredSubtitle::Fault, fault);
     QByteArray sub = ps::pack() + ps::subtitle(0x20, true, ps::subtitleStart(30, 10))
                      + ps::pack() + ps::subtitle(0x21, true, ps::subtitleStart(10, 10))
                      + ps::pack() + ps::subtitle(0x20, false, QByteArray(20, 'x'));
@@ -153,8 +149,10 @@ void TracksTest::refusesTheFirstBadEntryInSubOrder()
     QBuffer input(&sub);
     QVERIFY(input.open(QIODevice::ReadOnly));
     const MeasuredIndex measured = measureSubtitles(index, input);
-    QCOMPARE(measured.faultLine, faultLine);
-    QCOMPARE(measured.fault, fault);
+    QCOMPARE(measured.problem.kind, IndexProblem::NoSubtitle);
+    QCOMPARE(measured.problem.lineNumber, faultLine + 1);
+    QCOMPARE(measured.problem.text, index.split(QLatin1Char('\n')).at(faultLine));
+    QVERIFY(!measured.readFailed);
 }
 
 void TracksTest::collectsKeptSubtitlesInLineOrder()
