@@ -37,6 +37,7 @@ class VobtrimTracksTest : public QObject
 private slots:
     void cutLists_data();
     void cutLists();
+    void otherLinesStay();
     void nothingWritten_data();
     void nothingWritten();
 };
@@ -86,6 +87,29 @@ void VobtrimTracksTest::cutLists()
                                    QStringLiteral(SAMPLES_DIR "/vobsub/two-languages.fr.idx")});
     QVERIFY2(check.exitCode == 0, check.standardError.constData());
     QVERIFY2(check.standardOutput.startsWith("OK (" + readers.toUtf8() + "):"), check.standardOutput.constData());
+}
+
+void VobtrimTracksTest::otherLinesStay()
+{
+    // Header lines, id: lines, comments and delay: lines stay as they are; only
+    // kept entries change. CR LF line ends go, as in every cut.
+    const auto withOtherLines = [](QByteArray index) {
+        index.replace("id: en, index: 0\n", "id: en, index: 0\n# English\n");
+        return index.replace("id: fr, index: 1\n", "id: fr, index: 1\ndelay: 00:00:01:000\n");
+    };
+    WorkFolder folder;
+    folder.write(indexName, withOtherLines(twoLanguages("idx")).replace("\n", "\r\n"));
+    folder.write(QStringLiteral("two-languages.sub"), twoLanguages("sub"));
+
+    const ToolRun run = folder.run(
+        {indexName, QStringLiteral("00:00:06:200-00:00:30:000,00:01:04:040-00:01:35:000"), QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    const QString expected = QStringLiteral("two-languages-ascending");
+    QCOMPARE(bytesOf(folder.path(QStringLiteral("out/two-languages_cut.idx"))),
+             withOtherLines(expectedBytes(expected, QStringLiteral("two-languages_cut.idx"))));
+    QVERIFY(bytesOf(folder.path(QStringLiteral("two-languages_cut.sub")))
+            == expectedBytes(expected, QStringLiteral("two-languages_cut.sub")));
 }
 
 void VobtrimTracksTest::nothingWritten_data()
