@@ -148,8 +148,8 @@ half_cutlist() {
     function code(ms) { return sprintf("%02d:%02d:%02d:%03d", ms / 3600000, int(ms / 60000) % 60, int(ms / 1000) % 60, ms % 1000) }'
 }
 
-# Runs the commands in turns, RUNS times, and prints per command its median
-# wall time and its peak resident memory (KiB). Each argument is one command
+# Runs the commands in turns, RUNS times, each after a sync, and prints per
+# command its median wall time and its peak resident memory (KiB). Each argument is one command
 # line for sh; the files named in REMOVE (colon-separated) go before each run.
 measure() {
     python3 - "$runs" "$@" <<'PY'
@@ -163,6 +163,10 @@ for _ in range(runs):
         for path in remove:
             if path and os.path.exists(path):
                 os.remove(path)
+        # Nothing left to write back from the command before: a flush (cp's
+        # sync, vobtrim's fdatasync) can commit the file system's journal and
+        # so wait for every dirty page, the last command's copy included.
+        os.sync()
         start = time.perf_counter()
         child = subprocess.Popen(["sh", "-c", "exec " + command], stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
