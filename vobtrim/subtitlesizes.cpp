@@ -33,8 +33,13 @@ MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub)
     std::stable_sort(entries.begin(), entries.end(),
                      [](const EntryAt &a, const EntryAt &b) { return a.position < b.position; });
     PackWalk walk(sub);
+    GatheredSubtitle subtitle;
+    qint64 measuredPosition = -1;
     for (const EntryAt &entry : qAsConst(entries)) {
-        const GatheredSubtitle subtitle = measureSubtitle(walk, entry.position);
+        // Entries that share a position share their subtitle: it is measured once.
+        if (entry.position != measuredPosition)
+            subtitle = measureSubtitle(walk, entry.position);
+        measuredPosition = entry.position;
         if (subtitle.fault == GatheredSubtitle::ReadFailed) {
             measured.readFailed = true;
             return measured;
