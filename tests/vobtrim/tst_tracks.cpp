@@ -50,6 +50,18 @@ QStringList entryLines(const QByteArray &index)
     return entries;
 }
 
+// The two-language sample with its .sub open for reading.
+struct TwoLanguageSample
+{
+    QByteArray sub = sampleBytes("two-languages.sub");
+    const QByteArray index = sampleBytes("two-languages.idx");
+    const QMap<qint64, QByteArray> reference = subtitlesByPosition(sub);
+    QBuffer input{&sub};
+
+    TwoLanguageSample() { input.open(QIODevice::ReadOnly); }
+    MeasuredIndex measured() { return measureSubtitles(QString::fromUtf8(index), input); }
+};
+
 qint64 positionField(const QString &line)
 {
     return line.mid(line.lastIndexOf(QLatin1Char(':')) + 1).trimmed().toLongLong(nullptr, 16);
@@ -102,20 +114,16 @@ void TracksTest::isCutTrackByTrack()
 
 void TracksTest::measuresEverySubtitleByItsPacks()
 {
-    QByteArray sub = sampleBytes("two-languages.sub");
-    const QByteArray index = sampleBytes("two-languages.idx");
-    const QMap<qint64, QByteArray> reference = subtitlesByPosition(sub);
-    QBuffer input(&sub);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-
-    const MeasuredIndex measured = measureSubtitles(QString::fromUtf8(index), input);
+    TwoLanguageSample sample;
+    const QByteArray &index = sample.index;
+    const MeasuredIndex measured = sample.measured();
     QCOMPARE(measured.problem.kind, IndexProblem::None);
     const QStringList lines = entryLines(index);
     QStringList expected;
     for (const QString &line : lines) {
         const qint64 position = positionField(line);
         expected.append(line.left(line.lastIndexOf(QLatin1Char(':')) + 1)
-                        + QStringLiteral(" %1, size: %2").arg(position).arg(reference.value(position).size()));
+                        + QStringLiteral(" %1, size: %2").arg(position).arg(sample.reference.value(position).size()));
     }
     QCOMPARE(entryLines(measured.lines.join(QLatin1Char('\n')).toUtf8()), expected);
     QCOMPARE(measured.lines.size(), QString::fromUtf8(index).split(QLatin1Char('\n')).size());
@@ -157,12 +165,10 @@ void TracksTest::refusesTheFirstBadEntryInSubOrder()
 
 void TracksTest::collectsKeptSubtitlesInLineOrder()
 {
-    QByteArray sub = sampleBytes("two-languages.sub");
-    const QByteArray index = sampleBytes("two-languages.idx");
-    const QMap<qint64, QByteArray> reference = subtitlesByPosition(sub);
-    QBuffer input(&sub);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    QStringList lines = measureSubtitles(QString::fromUtf8(index), input).lines;
+    TwoLanguageSample sample;
+    QBuffer &input = sample.input;
+    const QMap<qint64, QByteArray> &reference = sample.reference;
+    QStringList lines = sample.measured().lines;
 
     // Keep every other entry, and one twice (entries may share a position).
     QByteArray expected;
@@ -195,10 +201,9 @@ void TracksTest::collectsKeptSubtitlesInLineOrder()
 
 void TracksTest::collectFailsWhenTheSubChanged()
 {
-    QByteArray sub = sampleBytes("two-languages.sub");
-    QBuffer input(&sub);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    const QStringList lines = measureSubtitles(QString::fromUtf8(sampleBytes("two-languages.idx")), input).lines;
+    TwoLanguageSample sample;
+    const QStringList lines = sample.measured().lines;
+    QByteArray &sub = sample.sub;
     QByteArray shorter = sub.left(sub.size() - 2048);
     QBuffer changed(&shorter);
     QVERIFY(changed.open(QIODevice::ReadOnly));
