@@ -56,15 +56,22 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     return newIndexText.isNull() ? QStringLiteral("") : newIndexText;
 }
 
-bool Cutter::measureTracks(const QString &indexText, const QString &subPath, const QString &indexPath,
-                           QStringList &lines)
+bool Cutter::openSub(QFile &input, const QString &subPath)
 {
     // The type is tested before the open: a FIFO would wait, a device never end.
-    QFile input(subPath);
     if (!isRegularFileWithin(subPath) || !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
         return false;
     }
+    return true;
+}
+
+bool Cutter::measureTracks(const QString &indexText, const QString &subPath, const QString &indexPath,
+                           QStringList &lines)
+{
+    QFile input(subPath);
+    if (!openSub(input, subPath))
+        return false;
     MeasuredIndex measured = measureSubtitles(indexText, input);
     if (measured.readFailed) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
@@ -80,12 +87,9 @@ bool Cutter::measureTracks(const QString &indexText, const QString &subPath, con
 
 bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack)
 {
-    // The type is tested before the open: a FIFO would wait, a device never end.
     QFile input(subPath);
-    if (!isRegularFileWithin(subPath) || !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        printLine(tr("Couldn't open .sub file: %1").arg(subPath));
+    if (!openSub(input, subPath))
         return false;
-    }
     printLine(tr("Collecting content for output .sub"));
     const QString cutSubPath = cutFileName(subPath);
     // An earlier cut .sub is replaced only once the new one is complete on disk.

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+class QFile;
+
 class Cutter : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,9 @@ private:
     static bool runSteps(const QString &indexPath, const QString &subPath, const QStringList &cutList,
                          const QString &outputFolder);
     static bool writeOutputIndex(const QString &outputPath, const QString &indexText);
+    // Opens the input .sub (given as input, closed) for reading; false, with the
+    // failure line printed, when it is no regular file or can't be opened.
+    static bool openSub(QFile &input, const QString &subPath);
     // Stage 1 of a cut made track by track: lines gets the measured index
     // lines. False when the .sub can't be read or an entry points at no
     // subtitle (the reason has been printed).
