@@ -4,11 +4,15 @@
 #include "cutfilename.h"
 #include "cutlist.h"
 #include "indexcheck.h"
+#include "indexfields.h"
 #include "indexpositions.h"
 #include "inputfile.h"
 #include "replacefile.h"
 #include "subcontent.h"
+#include "subtitlecopy.h"
+#include "subtitlesizes.h"
 #include "timestamps.h"
+#include "tracklayout.h"
 
 #include <QFile>
 
@@ -18,11 +22,10 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
                          const QString &indexPath)
 {
     printLine(tr("Adjusting file position to byte and calculating sizes."));
-    QStringList lines = calculateSizes(indexText, subPath);
     // Every refusal of the index comes here, before anything is written: an
-    // entry that doesn't read would give garbage, entries out of file order
-    // negative sizes. Something that is no file in place of the .sub has no end
-    // to measure against: it is refused below, before it is opened.
+    // entry that doesn't read would give garbage. Something that is no file in
+    // place of the .sub has no end to measure against: it is refused when it
+    // is to be opened.
     const bool subIsFile = isRegularFileWithin(subPath);
     const IndexProblem problem = firstIndexProblem(indexText, subIsFile ? fileSize(subPath)
                                                                         : std::numeric_limits<qint64>::max());
@@ -30,9 +33,19 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
         printLine(indexProblemMessage(problem, indexPath));
         return QString();
     }
+    // Several tracks in one .sub: an entry doesn't reach up to the next one, so
+    // each subtitle is measured by its own packs (and checked on the way).
+    const bool byTrack = isCutTrackByTrack(trimmedIndexLines(indexText));
+    QStringList lines;
+    if (byTrack) {
+        if (!measureTracks(indexText, subPath, indexPath, lines))
+            return QString();
+    } else {
+        lines = calculateSizes(indexText, subPath);
+    }
     printLine(tr("Marking unneeded lines,.."));
     lines = markUnneededLines(lines, cutList);
-    if (!writeCutSub(subPath, lines))
+    if (!writeCutSub(subPath, lines, byTrack))
         return QString();
     printLine(tr("Adjusting file positions,..."));
     lines = adjustFilePositions(lines);
@@ -43,14 +56,40 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     return newIndexText.isNull() ? QStringLiteral("") : newIndexText;
 }
 
-bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines)
+bool Cutter::openSub(QFile &input, const QString &subPath)
 {
     // The type is tested before the open: a FIFO would wait, a device never end.
-    QFile input(subPath);
     if (!isRegularFileWithin(subPath) || !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
         return false;
     }
+    return true;
+}
+
+bool Cutter::measureTracks(const QString &indexText, const QString &subPath, const QString &indexPath,
+                           QStringList &lines)
+{
+    QFile input(subPath);
+    if (!openSub(input, subPath))
+        return false;
+    MeasuredIndex measured = measureSubtitles(indexText, input);
+    if (measured.readFailed) {
+        printLine(tr("Couldn't open .sub file: %1").arg(subPath));
+        return false;
+    }
+    if (measured.problem.kind != IndexProblem::None) {
+        printLine(indexProblemMessage(measured.problem, indexPath));
+        return false;
+    }
+    lines.swap(measured.lines);
+    return true;
+}
+
+bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack)
+{
+    QFile input(subPath);
+    if (!openSub(input, subPath))
+        return false;
     printLine(tr("Collecting content for output .sub"));
     const QString cutSubPath = cutFileName(subPath);
     // An earlier cut .sub is replaced only once the new one is complete on disk.
@@ -59,7 +98,8 @@ bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines)
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }
-    if (!collectSubContent(input, output, lines) || !commitReplacement(output, cutSubPath)) {
+    const bool collected = byTrack ? collectSubtitles(input, output, lines) : collectSubContent(input, output, lines);
+    if (!collected || !commitReplacement(output, cutSubPath)) {
         discardReplacement(output);
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;

@@ -6,9 +6,7 @@
 
 #include <QStringList>
 
-namespace {
-
-IndexProblem problemAt(IndexProblem::Kind kind, int lineIndex, const QString &line)
+IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QString &line)
 {
     IndexProblem problem;
     problem.kind = kind;
@@ -17,12 +15,9 @@ IndexProblem problemAt(IndexProblem::Kind kind, int lineIndex, const QString &li
     return problem;
 }
 
-} // namespace
-
 IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize)
 {
     const QStringList lines = trimmedIndexLines(indexText);
-    qint64 previousPosition = 0;
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         // The same entries and positions that stage 1 measures.
@@ -30,12 +25,9 @@ IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize)
         if (!entry.isEntry)
             continue;
         if (!entry.readable)
-            return problemAt(IndexProblem::Unreadable, i, line);
-        if (entry.position < previousPosition)
-            return problemAt(IndexProblem::OutOfOrder, i, line);
+            return indexProblemAt(IndexProblem::Unreadable, i, line);
         if (entry.position > subSize)
-            return problemAt(IndexProblem::PastEnd, i, line);
-        previousPosition = entry.position;
+            return indexProblemAt(IndexProblem::PastEnd, i, line);
     }
     return IndexProblem();
 }
@@ -49,11 +41,11 @@ QString indexProblemMessage(const IndexProblem &problem, const QString &indexPat
     case IndexProblem::Unreadable:
         format = Cutter::tr("Index %1 has an unreadable entry at line %2: %3");
         break;
-    case IndexProblem::OutOfOrder:
-        format = Cutter::tr("Index %1 lists entries out of file order, first at line %2: %3");
-        break;
     case IndexProblem::PastEnd:
         format = Cutter::tr("Index %1 points past the end of its .sub at line %2: %3");
+        break;
+    case IndexProblem::NoSubtitle:
+        format = Cutter::tr("Index %1 points at no subtitle at line %2: %3");
         break;
     }
     return format.arg(indexPath, QString::number(problem.lineNumber), problem.text);

@@ -3,16 +3,14 @@
 #include "indexfields.h"
 
 #include <QFileInfo>
-
-namespace {
+#include <QStringBuilder>
 
 QString sizedForm(const QString &line, qint64 position, qint64 size)
 {
-    return line.left(line.lastIndexOf(QLatin1Char(':')) + 1) + QLatin1Char(' ')
-           + QString::number(position) + QStringLiteral(", size: ") + QString::number(size);
+    // Built in one allocation: stage 1 makes one such line per entry.
+    return line.leftRef(line.lastIndexOf(QLatin1Char(':')) + 1) % QLatin1Char(' ') % QString::number(position)
+           % QLatin1String(", size: ") % QString::number(size);
 }
-
-} // namespace
 
 QStringList calculateSizes(const QString &indexText, const QString &subPath)
 {

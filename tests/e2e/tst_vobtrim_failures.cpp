@@ -41,11 +41,12 @@ void VobtrimFailuresTest::nothingWritten_data()
         << QStringList{QStringLiteral("sample_cut.sub/")} << index << sub
         << QStringList{loading, target, sizes, marking, QStringLiteral("Collecting content for output .sub"),
                        QStringLiteral("Couldn't write .sub output to: sample_cut.sub")};
-    QTest::newRow("second track starts again at 0")
-        << QStringList() << index + QByteArray("id: de, index: 1\r\n  timestamp: 00:00:03:000, filepos: 000000000\r\n") << sub
+    // Two tracks are cut track by track: the second one's entry must point at a subtitle.
+    QTest::newRow("second track points into a pack")
+        << QStringList() << index + QByteArray("id: de, index: 1\r\n  timestamp: 00:00:03:000, filepos: 000000010\r\n") << sub
         << QStringList{loading, target, sizes,
-                       QStringLiteral("Index sample.idx lists entries out of file order, first at line 28: "
-                                      "timestamp: 00:00:03:000, filepos: 000000000")};
+                       QStringLiteral("Index sample.idx points at no subtitle at line 28: "
+                                      "timestamp: 00:00:03:000, filepos: 000000010")};
     // Entry 17 sits exactly at the end (0 bytes long, fine), entry 18 beyond it.
     QTest::newRow("entries past the end of the .sub")
         << QStringList() << index << sub.left(0x9000)

@@ -138,10 +138,11 @@ void CutterTest::firstIndexProblem_data()
                + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000000800")) + QLatin1Char('\n')
                + entry.arg(4).arg(QStringLiteral("000001000"))
         << int(IndexProblem::None) << 0 << QString();
+    // Order is no problem here: such an index is cut track by track.
     QTest::newRow("second track starts again at 0")
         << QStringLiteral("# id: en\r\n") + entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\r\n# id: de\r\n  ")
                + entry.arg(2).arg(QStringLiteral("000000000")) + QStringLiteral("\r\n")
-        << int(IndexProblem::OutOfOrder) << 4 << entry.arg(2).arg(QStringLiteral("000000000"));
+        << int(IndexProblem::None) << 0 << QString();
     QTest::newRow("past the end")
         << entry.arg(1).arg(QStringLiteral("000000800")) + QLatin1Char('\n') + entry.arg(2).arg(QStringLiteral("000001001"))
                + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000001002"))
@@ -150,9 +151,9 @@ void CutterTest::firstIndexProblem_data()
         << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\n  timestamp: 00:00:02:000,  filepos: 000000900\n")
                + entry.arg(3).arg(QStringLiteral("000000000"))
         << int(IndexProblem::Unreadable) << 2 << QStringLiteral("timestamp: 00:00:02:000,  filepos: 000000900");
-    QTest::newRow("an entry before 0 reads and counts for the order")
-        << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\ntimestamp: -00:00:02:000, filepos: 000000000")
-        << int(IndexProblem::OutOfOrder) << 2 << QStringLiteral("timestamp: -00:00:02:000, filepos: 000000000");
+    QTest::newRow("an entry before 0 reads")
+        << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\ntimestamp: -00:00:02:000, filepos: 000001001")
+        << int(IndexProblem::PastEnd) << 2 << QStringLiteral("timestamp: -00:00:02:000, filepos: 000001001");
     QTest::newRow("#timestamp is a comment, timestamp_list an entry")
         << QStringLiteral("#timestamp: x\ntimestamp_list\n") + entry.arg(1).arg(QStringLiteral("000000800"))
         << int(IndexProblem::Unreadable) << 2 << QStringLiteral("timestamp_list");
@@ -177,8 +178,8 @@ void CutterTest::indexProblemMessage_data()
     QTest::newRow("none") << int(IndexProblem::None) << QString();
     QTest::newRow("unreadable") << int(IndexProblem::Unreadable)
                                 << QStringLiteral("Index a.idx has an unreadable entry at line 7: line");
-    QTest::newRow("out of order") << int(IndexProblem::OutOfOrder)
-                                  << QStringLiteral("Index a.idx lists entries out of file order, first at line 7: line");
+    QTest::newRow("no subtitle") << int(IndexProblem::NoSubtitle)
+                                 << QStringLiteral("Index a.idx points at no subtitle at line 7: line");
     QTest::newRow("past end") << int(IndexProblem::PastEnd)
                               << QStringLiteral("Index a.idx points past the end of its .sub at line 7: line");
 }
