@@ -1,8 +1,9 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks to build and test the tools.
+# Installs what a fresh Debian 12 machine lacks to build and test the tools, and the packages
+# named as arguments (scripts/fuzz.sh names clang and its libFuzzer runtime).
 set -e
 missing=""
-for pkg in cmake g++ make qtbase5-dev; do
+for pkg in cmake g++ make qtbase5-dev "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then
