@@ -7,16 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
-#include <streambuf>
 
 namespace {
-
-class DiscardingBuffer : public std::streambuf
-{
-protected:
-    int overflow(int c) override { return traits_type::not_eof(c); }
-    std::streamsize xsputn(const char *, std::streamsize count) override { return count; }
-};
 
 void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
 {
@@ -26,8 +18,9 @@ void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
 
 void silenceConsole()
 {
-    static DiscardingBuffer discarding;
-    std::cerr.rdbuf(&discarding);
+    // A stream in a failed state writes nothing; a swapped-in buffer would be gone by the
+    // time the runtime flushes std::cerr at exit.
+    std::cerr.setstate(std::ios_base::badbit);
     qInstallMessageHandler(dropMessage);
 }
 

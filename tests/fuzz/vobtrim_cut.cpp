@@ -102,8 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         || !scratch.mkpath(outputFolder))
         reportFinding("can't write the input files in", scratch.path().toLocal8Bit());
 
+    // A command-line word ends at a NUL byte.
     RunArguments arguments;
-    const QStringList words{indexPath, QString::fromUtf8(framed.cutList), outputFolder};
+    const QStringList words{indexPath, QString::fromUtf8(framed.cutList.constData()), outputFolder};
     if (!argumentProblem(words, arguments).isEmpty())
         return 0;
     // Outputs of an earlier input must not pass for this one's.
