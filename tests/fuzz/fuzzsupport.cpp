@@ -14,6 +14,25 @@ void dropMessage(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
 
+// The fuzzer ends the process on a finding without running destructors, so reportFinding()
+// removes the folder itself.
+QString scratchTemplate()
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
+    return base + QDir::separator() + QStringLiteral("videocut-fuzz-XXXXXX");
+}
+
+QTemporaryDir &scratch()
+{
+    static QTemporaryDir folder(scratchTemplate());
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "can't create a scratch folder: %s\n", qPrintable(folder.errorString()));
+        std::abort();
+    }
+    return folder;
+}
+
 } // namespace
 
 void silenceConsole()
@@ -26,12 +45,7 @@ void silenceConsole()
 
 QString scratchFolder()
 {
-    const QString shm = QStringLiteral("/dev/shm");
-    const QString base = QDir(shm).exists() ? shm : QDir::tempPath();
-    static const QTemporaryDir folder(base + QDir::separator() + QStringLiteral("videocut-fuzz-XXXXXX"));
-    if (!folder.isValid())
-        reportFinding("can't create a scratch folder in", base.toLocal8Bit());
-    return folder.path();
+    return scratch().path();
 }
 
 bool writeWholeFile(const QString &path, const QByteArray &bytes)
@@ -45,5 +59,6 @@ void reportFinding(const char *what, const QByteArray &detail)
 {
     std::fprintf(stderr, "fuzz finding: %s: %s\n", what, detail.constData());
     std::fflush(stderr);
+    scratch().remove();
     std::abort();
 }

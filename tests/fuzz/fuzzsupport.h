@@ -9,6 +9,7 @@
 void silenceConsole();
 
 // A folder that lives as long as the process, in /dev/shm when there is one (fast, no disk).
+// It goes at exit and on reportFinding(); a sanitizer's crash report leaves it behind.
 QString scratchFolder();
 
 // The bytes as the whole content of the file at path; false when that fails.
