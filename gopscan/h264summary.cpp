@@ -5,25 +5,25 @@
 
 namespace {
 
-bool hasEntries(const std::array<int, 256> &counts)
+bool hasEntries(const std::array<qint64, 256> &counts)
 {
-    for (int count : counts) {
+    for (qint64 count : counts) {
         if (count > 0)
             return true;
     }
     return false;
 }
 
-QByteArray timesText(int count)
+QByteArray timesText(qint64 count)
 {
     return ' ' + QByteArray::number(count) + " times.";
 }
 
 // One line per seen header byte; the counted block puts the picture kind before the key.
-void appendEntries(QByteArrayList &lines, const std::array<int, 256> &counts, bool withKind)
+void appendEntries(QByteArrayList &lines, const std::array<qint64, 256> &counts, bool withKind)
 {
     for (int header = 0; header < 256; ++header) {
-        const int count = counts[size_t(header)];
+        const qint64 count = counts[size_t(header)];
         if (count == 0)
             continue;
         const uchar byte = uchar(header);
@@ -32,7 +32,7 @@ void appendEntries(QByteArrayList &lines, const std::array<int, 256> &counts, bo
     }
 }
 
-void appendBlock(QByteArrayList &lines, const char *heading, const std::array<int, 256> &counts,
+void appendBlock(QByteArrayList &lines, const char *heading, const std::array<qint64, 256> &counts,
                  bool withKind = false)
 {
     lines << QByteArray() << QByteArray(heading);

@@ -72,5 +72,5 @@ FrameCount countMpeg2Input(QIODevice &input, const QString &path, bool noProgres
     if (end != ScanEnd::Completed)
         return {};
     // A lone field picture's half is dropped.
-    return {int(frameCount), true};
+    return {qint64(frameCount), true};
 }

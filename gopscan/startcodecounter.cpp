@@ -26,7 +26,7 @@ uchar startCodeSuffix(int pattern)
     }
 }
 
-void countStartCodes(SearchBuffer &buffer, uchar suffix, int &count)
+void countStartCodes(SearchBuffer &buffer, uchar suffix, qint64 &count)
 {
     examineStartCodes(buffer, startCodeWith(suffix), startCodeLength, [&](int position) {
         ++count;
@@ -55,7 +55,7 @@ FrameCount countStartCodeInput(QIODevice &input, const QString &path, int patter
         return {};
     }
     ProgressLine progress(blocksAsQtText(double(input.size()) / readBlock), !noProgress);
-    int count = 0;
+    qint64 count = 0;
     const ScanEnd end = scanInBlocks(input, {readBlock, startCodeLength}, progress,
                                      [&](SearchBuffer &buffer) {
                                          countStartCodes(buffer, suffix, count);

@@ -1,6 +1,8 @@
 // The H.264 counter on synthetic streams: what it counts, its summary and listing, block
 // boundaries, the buffer cap and failed reads.
 #include "h264counter.h"
+#include "h264summary.h"
+#include "h264tally.h"
 
 #include "counterrun.h"
 #include "stderrcapture.h"
@@ -114,6 +116,27 @@ private slots:
         QVERIFY(run.lines.size() >= 3);
         QCOMPARE(run.lines.mid(run.lines.size() - 3),
                  QByteArrayList({"", "max gop size: " + QByteArray::number(maxGopSize), ""}));
+    }
+
+    // A pipe can deliver more than 2^31 pictures; the number, the listing and the tallies
+    // go on past it without wrapping.
+    void countsPastTwoToThe31()
+    {
+        const qint64 before = qint64(1) << 31;
+        H264Tally tally;
+        tally.frameCount = before;
+        tally.idrMark = 1;
+        tally.counted[0x41] = before;
+        StandardErrorCapture capture;
+        tallyNalUnit(tally, 0x41, true, true);
+        tallyNalUnit(tally, 0x65, true, true);
+        QCOMPARE(capture.lines(),
+                 QByteArrayList({"2147483648 : P (0x41)", "2147483649 : IDR (0x65)"}));
+        QCOMPARE(tally.frameCount, before + 2);
+        QCOMPARE(tally.maxGopSize, before + 1);
+        const QByteArrayList summary = h264SummaryLines(tally);
+        QVERIFY(summary.contains("P (0x41) 2147483649 times."));
+        QVERIFY(summary.contains("max gop size: 2147483649"));
     }
 
     // A pipe says it is at its end whenever nothing is waiting; it is read until it ends.
