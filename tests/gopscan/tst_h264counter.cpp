@@ -1,6 +1,7 @@
 // The H.264 counter on synthetic streams: what it counts, its summary and listing, block
 // boundaries, the buffer cap and failed reads.
-#include "h264counter.h"
+#include "countformat.h"
+#include "formattable.h"
 #include "h264summary.h"
 #include "h264tally.h"
 
@@ -42,7 +43,8 @@ QByteArray pictures(int count, const QList<int> &idrPictures)
 CounterRun countStream(QIODevice &input, bool listElements, bool noProgress)
 {
     return capturedRun([&] {
-        return countH264Input(input, QStringLiteral("in.264"), listElements, noProgress);
+        return countFormatInput(frameFormat(StreamFormat::H264), input, QStringLiteral("in.264"),
+                                {listElements, noProgress});
     });
 }
 
@@ -312,7 +314,7 @@ private slots:
         const QString path = writeSparseFile(folder, QStringLiteral("cap.264"), size, pieces);
         QVERIFY(!path.isEmpty());
         StandardErrorCapture capture;
-        const FrameCount count = countH264Frames(path, false, false);
+        const FrameCount count = countFormatFrames(frameFormat(StreamFormat::H264), path, {});
         QCOMPARE(count.completed, completed);
         QCOMPARE(count.frames, frames);
         const QByteArrayList lines = capture.lines();
@@ -339,7 +341,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing.264"));
         StandardErrorCapture capture;
-        const FrameCount count = countH264Frames(path, true, false);
+        const FrameCount count =
+            countFormatFrames(frameFormat(StreamFormat::H264), path, {true, false});
         QVERIFY(!count.completed);
         QCOMPARE(count.frames, 0);
         QCOMPARE(capture.lines(),
