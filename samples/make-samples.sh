@@ -376,5 +376,6 @@ trap 'rm -rf "$tmp"' EXIT INT TERM
 make_vobsub
 make_video
 write_counts
+sh "$here/make-hevc-samples.sh" > /dev/null
 echo "subtitles: $(grep -c '^timestamp:' "$vobsub_dir/sample.idx") in $vobsub_dir/sample.idx"
 cat "$video_dir/ffprobe-counts.tsv"
