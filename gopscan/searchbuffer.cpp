@@ -27,7 +27,7 @@ qint64 readBlockFrom(QIODevice &input, char *data, qint64 size)
 } // namespace
 
 SearchBuffer::SearchBuffer(int readBlock)
-    : m_bytes(readBlock + tailReserve, '\0'), m_readBlock(readBlock)
+    : m_bytes(readBlock + tailReserve, Qt::Uninitialized), m_readBlock(readBlock)
 {
 }
 
