@@ -8,7 +8,7 @@ namespace {
 
 // A file's read block is read in pieces of this size, each scanned while it is still in the
 // processor's cache; copying a whole block first would push it out before the scan.
-constexpr int cachedPiece = 131072;
+constexpr int cachedPiece = 262144;
 
 } // namespace
 
