@@ -9,7 +9,7 @@
 #   CUT.idx       the output index
 #   CUT.sub       the cut .sub (the cutter writes it beside the input .sub)
 #   CUTLIST       the cut list the cut was made with (hh:mm:ss:zzz-hh:mm:ss:zzz,...)
-# Needs ffprobe (Debian's ffmpeg) and awk; the tests never run it.
+# Needs ffprobe (Debian's ffmpeg), awk and cut-expectation.awk beside it; the tests never run it.
 set -eu
 
 if [ $# -ne 4 ]; then
@@ -52,40 +52,8 @@ fi
 # time - range start + the lengths of the ranges listed before it, all in whole
 # milliseconds. Also sums the sizes of the kept entries in the original .sub.
 sub_size=$(stat -c %s "$original_sub")
-awk -v cutlist="$cutlist" -v sub_size="$sub_size" -v sizes="$work/kept-size.txt" '
-    function ms(code,   f) {
-        gsub(/[ \t]/, "", code)
-        split(code, f, ":")
-        return ((f[1] * 60 + f[2]) * 60 + f[3]) * 1000 + f[4]
-    }
-    BEGIN {
-        n = split(cutlist, items, ",")
-        ranges = 0
-        for (i = 1; i <= n; i++) {
-            if (items[i] == "") continue
-            split(items[i], part, "-")
-            ranges++
-            start[ranges] = ms(part[1])
-            end[ranges] = ms(part[2])
-        }
-    }
-    { time[NR] = $1; pos[NR] = $2; hash[NR] = $3 }
-    END {
-        kept = 0
-        for (k = 1; k <= NR; k++) {
-            size = (k < NR ? pos[k + 1] : sub_size) - pos[k]
-            before = 0
-            for (r = 1; r <= ranges; r++) {
-                if (start[r] <= time[k] && time[k] < end[r]) {
-                    print time[k] - start[r] + before, hash[k]
-                    kept += size
-                    break
-                }
-                before += end[r] - start[r]
-            }
-        }
-        print kept > sizes
-    }' "$work/original.txt" | sort > "$work/expected.txt"
+awk -v cutlist="$cutlist" -v sub_size="$sub_size" -v sizes="$work/kept-size.txt" \
+    -f "$(dirname "$0")/cut-expectation.awk" "$work/original.txt" | sort > "$work/expected.txt"
 awk '{ print $1, $3 }' "$work/cut.txt" | sort > "$work/actual.txt"
 
 status=0

@@ -9,7 +9,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 vobsub_dir="$here/vobsub"
 video_dir="$here/video"
-font=/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf
+. "$here/spumux-render.sh"
 
 install_missing_packages() {
     missing=""
@@ -121,31 +121,13 @@ EOF
 # writes the .idx/.sub pair.
 make_vobsub() {
     work="$tmp/vobsub"
-    mkdir -p "$work/home/.spumux" "$vobsub_dir"
+    mkdir -p "$work" "$vobsub_dir"
     write_srt "$vobsub_dir/sample.srt"
     ffmpeg -nostdin -hide_banner -v error -y \
         -f lavfi -i color=c=black:s=720x576:r=25:d=220 \
         -target pal-dvd -an -b:v 300k -g 25 "$work/video.mpg"
 
-    # spumux looks up a bare font name in ~/.spumux; a private HOME keeps the
-    # user's own folder untouched.
-    ln -s "$font" "$work/home/.spumux/DejaVuSans.ttf"
-    cat > "$work/spumux.xml" <<EOF
-<subpictures format="PAL">
-  <stream>
-    <textsub filename="$vobsub_dir/sample.srt" characterset="UTF-8"
-             font="DejaVuSans.ttf" fontsize="28.0"
-             horizontal-alignment="center" vertical-alignment="bottom"
-             left-margin="60" right-margin="60" bottom-margin="40"
-             subtitle-fps="25" movie-fps="25" movie-width="720" movie-height="576"/>
-  </stream>
-</subpictures>
-EOF
-    HOME="$work/home" VIDEO_FORMAT=PAL spumux -s 0 "$work/spumux.xml" \
-        < "$work/video.mpg" > "$work/subbed.mpg" 2> "$work/spumux.log" || {
-        cat "$work/spumux.log" >&2
-        exit 1
-    }
+    render_srt "$vobsub_dir/sample.srt" 0 "$work/video.mpg" "$work/subbed.mpg" "$work"
 
     # The program stream starts at the muxer's preload delay, not at 0;
     # keeping the input times and subtracting that start puts every
@@ -374,6 +356,7 @@ install_missing_packages
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT INT TERM
 make_vobsub
+sh "$here/make-multilang-samples.sh"
 make_video
 write_counts
 sh "$here/make-hevc-samples.sh" > /dev/null

@@ -1,8 +1,11 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks to build and test the tools.
+# Installs what a fresh Debian 12 machine lacks to build, test and package the tools, and the
+# packages named as arguments (scripts/fuzz.sh names clang and its libFuzzer runtime).
 set -e
 missing=""
-for pkg in cmake g++ make qtbase5-dev; do
+# dpkg-dev and file let `cpack -G DEB` work out the package's dependencies; groff-base and man-db
+# check the man pages; ffmpeg (ffprobe) and mkvtoolnix (mkvmerge) read cut multi-language pairs back.
+for pkg in cmake g++ make qtbase5-dev dpkg-dev file groff-base man-db ffmpeg mkvtoolnix "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then

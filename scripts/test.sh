@@ -4,4 +4,5 @@ set -e
 cd "$(dirname "$0")/.."
 sh scripts/build.sh "$@"
 cd "${BUILD_DIR:-build}"
-ctest --output-on-failure
+# A build that finds no test fails instead of passing.
+ctest --output-on-failure --no-tests=error

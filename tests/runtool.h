@@ -13,7 +13,7 @@ struct ToolRun
     int exitCode = -1000;      // the process exit status, 0..255 (-1 reads as 255)
     bool finished = false;     // false when the tool crashed or hung
     QByteArray standardError;  // everything the tool wrote to standard error
-    QByteArray standardOutput; // the tools never write here
+    QByteArray standardOutput; // only --help and --version write here
 
     // Standard error split at "\n"; a final line end gives no empty last entry.
     QList<QByteArray> errorLines() const

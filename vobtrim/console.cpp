@@ -4,5 +4,8 @@
 
 void printLine(const QString &text)
 {
-    std::cerr << text.toLocal8Bit().constData() << std::endl;
+    // Every byte, a NUL inside an echoed index line included.
+    const QByteArray bytes = text.toLocal8Bit();
+    std::cerr.write(bytes.constData(), bytes.size());
+    std::cerr << std::endl;
 }

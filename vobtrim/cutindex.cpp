@@ -3,45 +3,49 @@
 #include "console.h"
 #include "cutfilename.h"
 #include "cutlist.h"
-#include "entryorder.h"
+#include "indexcheck.h"
+#include "indexfields.h"
 #include "indexpositions.h"
+#include "inputfile.h"
+#include "replacefile.h"
 #include "subcontent.h"
+#include "subtitlecopy.h"
+#include "subtitlesizes.h"
 #include "timestamps.h"
+#include "tracklayout.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
 
 #include <limits>
-
-namespace {
-
-QString misplacedEntryMessage(const MisplacedEntry &entry, const QString &indexPath)
-{
-    const QString format = entry.kind == MisplacedEntry::PastEnd
-                               ? Cutter::tr("Index %1 points past the end of its .sub at line %2: %3")
-                               : Cutter::tr("Index %1 lists entries out of file order, first at line %2: %3");
-    return format.arg(indexPath, QString::number(entry.lineNumber), entry.text);
-}
-
-} // namespace
 
 QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
                          const QString &indexPath)
 {
     printLine(tr("Adjusting file position to byte and calculating sizes."));
-    QStringList lines = calculateSizes(indexText, subPath);
-    // Entries out of file order would get negative sizes. Something that is no
-    // file in place of the .sub has no end to measure against: its open fails below.
-    const qint64 subEnd = QFileInfo(subPath).isFile() ? fileSize(subPath) : std::numeric_limits<qint64>::max();
-    const MisplacedEntry misplaced = firstMisplacedEntry(indexText, subEnd);
-    if (misplaced.kind != MisplacedEntry::None) {
-        printLine(misplacedEntryMessage(misplaced, indexPath));
+    // Every refusal of the index comes here, before anything is written: an
+    // entry that doesn't read would give garbage. Something that is no file in
+    // place of the .sub has no end to measure against: it is refused when it
+    // is to be opened.
+    const bool subIsFile = isRegularFileWithin(subPath);
+    const IndexProblem problem = firstIndexProblem(indexText, subIsFile ? fileSize(subPath)
+                                                                        : std::numeric_limits<qint64>::max());
+    if (problem.kind != IndexProblem::None) {
+        printLine(indexProblemMessage(problem, indexPath));
         return QString();
+    }
+    // Several tracks in one .sub: an entry doesn't reach up to the next one, so
+    // each subtitle is measured by its own packs (and checked on the way).
+    const bool byTrack = isCutTrackByTrack(trimmedIndexLines(indexText));
+    QStringList lines;
+    if (byTrack) {
+        if (!measureTracks(indexText, subPath, indexPath, lines))
+            return QString();
+    } else {
+        lines = calculateSizes(indexText, subPath);
     }
     printLine(tr("Marking unneeded lines,.."));
     lines = markUnneededLines(lines, cutList);
-    if (!writeCutSub(subPath, lines))
+    if (!writeCutSub(subPath, lines, byTrack))
         return QString();
     printLine(tr("Adjusting file positions,..."));
     lines = adjustFilePositions(lines);
@@ -52,18 +56,51 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     return newIndexText.isNull() ? QStringLiteral("") : newIndexText;
 }
 
-bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines)
+bool Cutter::openSub(QFile &input, const QString &subPath)
 {
-    QFile input(subPath);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+    // The type is tested before the open: a FIFO would wait, a device never end.
+    if (!isRegularFileWithin(subPath) || !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
         return false;
     }
+    return true;
+}
+
+bool Cutter::measureTracks(const QString &indexText, const QString &subPath, const QString &indexPath,
+                           QStringList &lines)
+{
+    QFile input(subPath);
+    if (!openSub(input, subPath))
+        return false;
+    MeasuredIndex measured = measureSubtitles(indexText, input);
+    if (measured.readFailed) {
+        printLine(tr("Couldn't open .sub file: %1").arg(subPath));
+        return false;
+    }
+    if (measured.problem.kind != IndexProblem::None) {
+        printLine(indexProblemMessage(measured.problem, indexPath));
+        return false;
+    }
+    lines.swap(measured.lines);
+    return true;
+}
+
+bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack)
+{
+    QFile input(subPath);
+    if (!openSub(input, subPath))
+        return false;
     printLine(tr("Collecting content for output .sub"));
     const QString cutSubPath = cutFileName(subPath);
-    // QSaveFile replaces an earlier cut .sub only once the new one is complete.
-    QSaveFile output(cutSubPath);
-    if (!output.open(QIODevice::WriteOnly) || !collectSubContent(input, output, lines) || !output.commit()) {
+    // An earlier cut .sub is replaced only once the new one is complete on disk.
+    QFile output;
+    if (!openReplacement(output, cutSubPath)) {
+        printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
+        return false;
+    }
+    const bool collected = byTrack ? collectSubtitles(input, output, lines) : collectSubContent(input, output, lines);
+    if (!collected || !commitReplacement(output, cutSubPath)) {
+        discardReplacement(output);
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }

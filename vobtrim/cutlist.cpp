@@ -48,7 +48,8 @@ QStringList markUnneededLines(const QStringList &lines, const QStringList &cutLi
     marked.reserve(lines.size());
     for (const QString &untrimmed : lines) {
         const QString line = untrimmed.trimmed();
-        const bool unneeded = line.startsWith(QLatin1String("timestamp:")) && !isHeld(timeOf(line), ranges);
+        const IndexEntry entry = readIndexEntry(line);
+        const bool unneeded = entry.isEntry && !isHeld(entry.seconds, ranges);
         marked.append(unneeded ? QLatin1Char('#') + line : line);
     }
     return marked;

@@ -1,8 +1,10 @@
 #include "cutter.h"
 
 #include "console.h"
+#include "inputfile.h"
+#include "replacefile.h"
 
-#include <QSaveFile>
+#include <QFile>
 
 Cutter::Cutter(QObject *parent)
     : QObject(parent)
@@ -22,7 +24,10 @@ bool Cutter::runSteps(const QString &indexPath, const QString &subPath, const QS
                       const QString &outputFolder)
 {
     printLine(tr("Loading content of %1.").arg(indexPath));
-    const QString indexText = loadText(indexPath, QStringLiteral("auto"));
+    // The type is tested before the open: a FIFO would wait, a device never end.
+    const QString indexText = isRegularFileWithin(indexPath, maxIndexFileSize)
+                                  ? loadText(indexPath, QStringLiteral("auto"))
+                                  : QString();
     // An empty index has no lines to cut.
     if (indexText.isEmpty()) {
         printLine(tr("Couldn't read index file: %1").arg(indexPath));
@@ -38,10 +43,15 @@ bool Cutter::runSteps(const QString &indexPath, const QString &subPath, const QS
 
 bool Cutter::writeOutputIndex(const QString &outputPath, const QString &indexText)
 {
-    // QSaveFile replaces an earlier index only once the new one is complete.
-    QSaveFile file(outputPath);
+    // An earlier index is replaced only once the new one is complete on disk.
+    QFile file;
     const QByteArray bytes = indexText.toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    if (!openReplacement(file, outputPath)) {
+        printLine(tr("Couldn't write to %1.").arg(outputPath));
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !commitReplacement(file, outputPath)) {
+        discardReplacement(file);
         printLine(tr("Couldn't write to %1.").arg(outputPath));
         return false;
     }

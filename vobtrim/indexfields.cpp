@@ -1,13 +1,6 @@
 #include "indexfields.h"
 
-#include "timecode.h"
-
-#include <QStringList>
-
 namespace {
-
-// Length of "timestamp:", where the time code field begins.
-constexpr int timeCodeFieldStart = 10;
 
 QString afterLastColon(const QString &line)
 {
@@ -26,15 +19,7 @@ QStringList trimmedIndexLines(const QString &indexText)
 
 TextSpan timeCodeSpanOf(const QString &line)
 {
-    const int comma = line.indexOf(QLatin1Char(','), timeCodeFieldStart);
-    TextSpan span;
-    span.start = qMin(timeCodeFieldStart, line.size());
-    span.end = comma < 0 ? line.size() : comma;
-    while (span.start < span.end && line.at(span.start).isSpace())
-        ++span.start;
-    while (span.end > span.start && line.at(span.end - 1).isSpace())
-        --span.end;
-    return span;
+    return readIndexEntry(line).timeCode;
 }
 
 QString timeCodeFieldOf(const QString &line)
@@ -45,13 +30,12 @@ QString timeCodeFieldOf(const QString &line)
 
 double timeOf(const QString &line)
 {
-    return timeCodeToSeconds(timeCodeFieldOf(line));
+    return readIndexEntry(line).seconds;
 }
 
 qint64 hexPositionOf(const QString &line)
 {
-    // With "0x" in front, a field with its own "0x", a sign or a blank fails to read.
-    return (QStringLiteral("0x") + afterLastColon(line)).toLongLong(nullptr, 16);
+    return readIndexEntry(line).position;
 }
 
 qint64 sizeOf(const QString &line)
@@ -61,11 +45,10 @@ qint64 sizeOf(const QString &line)
 
 qint64 positionOf(const QString &line)
 {
-    const QString key = QStringLiteral("filepos:");
-    const int keyAt = line.indexOf(key);
-    if (keyAt < 0)
+    const int sizeColon = line.lastIndexOf(QLatin1Char(':'));
+    if (sizeColon <= 0)
         return 0;
-    const int start = keyAt + key.size();
+    const int start = line.lastIndexOf(QLatin1Char(':'), sizeColon - 1) + 1;
     const int comma = line.indexOf(QLatin1Char(','), start);
     return line.mid(start, comma < 0 ? -1 : comma - start).trimmed().toLongLong(nullptr, 10);
 }

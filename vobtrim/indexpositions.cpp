@@ -3,21 +3,14 @@
 #include "indexfields.h"
 
 #include <QFileInfo>
-
-namespace {
-
-bool isEntry(const QString &line)
-{
-    return line.startsWith(QLatin1String("timestamp"));
-}
+#include <QStringBuilder>
 
 QString sizedForm(const QString &line, qint64 position, qint64 size)
 {
-    return line.left(line.lastIndexOf(QLatin1Char(':')) + 1) + QLatin1Char(' ')
-           + QString::number(position) + QStringLiteral(", size: ") + QString::number(size);
+    // Built in one allocation: stage 1 makes one such line per entry.
+    return line.leftRef(line.lastIndexOf(QLatin1Char(':')) + 1) % QLatin1Char(' ') % QString::number(position)
+           % QLatin1String(", size: ") % QString::number(size);
 }
-
-} // namespace
 
 QStringList calculateSizes(const QString &indexText, const QString &subPath)
 {
@@ -26,9 +19,10 @@ QStringList calculateSizes(const QString &indexText, const QString &subPath)
     qint64 nextPosition = fileSize(subPath);
     for (int i = lines.size() - 1; i >= 0; --i) {
         const QString &line = lines.at(i);
-        if (!isEntry(line))
+        const IndexEntry entry = readIndexEntry(line);
+        if (!entry.isEntry)
             continue;
-        const qint64 position = hexPositionOf(line);
+        const qint64 position = entry.position;
         lines[i] = sizedForm(line, position, nextPosition - position);
         nextPosition = position;
     }
@@ -45,17 +39,18 @@ qint64 fileSize(const QString &path)
 
 QStringList adjustFilePositions(const QStringList &lines)
 {
-    const QString key = QStringLiteral(", filepos: ");
+    const QString key = filePositionKey();
     QStringList adjusted;
     adjusted.reserve(lines.size());
     qint64 runningPosition = 0;
     for (const QString &line : lines) {
-        if (!line.startsWith(QLatin1String("timestamp:"))) {
+        const IndexEntry entry = readIndexEntry(line);
+        if (!entry.isEntry) {
             adjusted.append(line);
             continue;
         }
         // A line without the key keeps its text; its bytes still count.
-        const int keyAt = line.indexOf(key);
+        const int keyAt = entry.filePositionKey;
         adjusted.append(keyAt < 0 ? line : line.left(keyAt + key.size()) + filePositionText(runningPosition));
         runningPosition += sizeOf(line);
     }

@@ -9,6 +9,10 @@
 // the next entry, the last one up to the end of the .sub.
 QStringList calculateSizes(const QString &indexText, const QString &subPath);
 
+// An entry line in the sized form: the line up to its last ":", then the
+// position and the size in decimal.
+QString sizedForm(const QString &line, qint64 position, qint64 size);
+
 // Size in bytes of the file at path; 0 when there is no such file.
 qint64 fileSize(const QString &path);
 

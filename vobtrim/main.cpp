@@ -2,6 +2,7 @@
 #include "commandline.h"
 #include "console.h"
 #include "cutter.h"
+#include "helpversion.h"
 
 #include <QCoreApplication>
 
@@ -10,6 +11,9 @@ int main(int argc, char *argv[])
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words.append(QString::fromUtf8(argv[i]));
+    int helpStatus = 0;
+    if (answeredHelpOrVersion(words, helpStatus))
+        return helpStatus;
     RunArguments arguments;
     const QString refusal = argumentProblem(words, arguments);
     if (!refusal.isEmpty()) {

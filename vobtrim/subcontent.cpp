@@ -56,7 +56,7 @@ bool collectSubContent(QIODevice &input, QIODevice &output, const QStringList &l
     // Entries that follow each other in the input are copied as one range.
     ByteRange pending;
     for (const QString &line : lines) {
-        if (!line.startsWith(QLatin1String("timestamp")))
+        if (!readIndexEntry(line).isEntry)
             continue;
         const ByteRange range = clippedRange(inputSize, positionOf(line), sizeOf(line));
         if (range.isEmpty())

@@ -3,6 +3,9 @@
 
 #include <QString>
 
+// What a text that is no valid time code reads as: every field -1.
+constexpr double unreadableTimeCodeSeconds = -3661.001;
+
 // Seconds of a time code; a text that is no valid time code gives -3661.001.
 double timeCodeToSeconds(const QString &timeCode);
 

@@ -18,9 +18,8 @@ double rangeStartHolding(double time, const QVector<CutRange> &ranges, double &p
 }
 
 // Puts the new time code in place of the field's text, keeping the blanks around it.
-QString withTimeCode(const QString &line, const QString &timeCode)
+QString withTimeCode(const QString &line, const TextSpan &span, const QString &timeCode)
 {
-    const TextSpan span = timeCodeSpanOf(line);
     return line.left(span.start) + timeCode + line.mid(span.end);
 }
 
@@ -40,14 +39,15 @@ QStringList adjustTimestamps(const QStringList &lines, const QStringList &cutLis
     for (const QString &line : lines) {
         if (line.startsWith(QLatin1String("#time")))
             continue;
-        if (!line.startsWith(QLatin1String("timestamp:"))) {
+        // Only an entry's time code field is rewritten, where it has one.
+        const IndexEntry entry = readIndexEntry(line);
+        if (!entry.isEntry || !entry.hasTimeCodeField) {
             adjusted.append(line);
             continue;
         }
-        const double time = timeOf(line);
         double precedingDuration = 0.0;
-        const double start = rangeStartHolding(time, ranges, precedingDuration);
-        adjusted.append(withTimeCode(line, secondsToTimeCode((time - start) + precedingDuration)));
+        const double start = rangeStartHolding(entry.seconds, ranges, precedingDuration);
+        adjusted.append(withTimeCode(line, entry.timeCode, secondsToTimeCode((entry.seconds - start) + precedingDuration)));
     }
     return adjusted;
 }

@@ -35,6 +35,8 @@ private slots:
     void cutLists();
     void indexVariants_data();
     void indexVariants();
+    void entryVariants_data();
+    void entryVariants();
 };
 
 void VobtrimCutsTest::cutLists_data()
@@ -130,6 +132,50 @@ void VobtrimCutsTest::indexVariants()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(bytesOf(folder.path(outputIndex)), expectedBytes(expectedIndex, QStringLiteral("sample_cut.idx")));
     QVERIFY(bytesOf(folder.path(cutSub)) == expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
+}
+
+void VobtrimCutsTest::entryVariants_data()
+{
+    QTest::addColumn<QByteArray>("indexBytes");
+    QTest::addColumn<QByteArray>("expectedIndex");
+
+    const QByteArray index = sampleBytes(QStringLiteral("sample.idx"));
+    const QByteArray expected = expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.idx"));
+    const QByteArray first("timestamp: 00:00:02:500, filepos: 000000000\n");
+    // A time before 0 is in no range: the entry (0 bytes long here) goes.
+    QTest::newRow("entry before 0 is dropped")
+        << QByteArray(index).replace(first, "timestamp: -00:00:01:000, filepos: 000000000\n" + first) << expected;
+    QTest::newRow("#timestamp is a comment, dropped like a marked entry")
+        << QByteArray(index).replace(first, first + "#timestamp: 00:00:20:000, filepos: 000002800\n") << expected;
+    QTest::newRow("extra text between the fields still reads")
+        << QByteArray(index)
+               .replace("timestamp: 00:00:10:100, filepos: 000001800",
+                        "timestamp: 00:00:10:100, orig 00:00:10:100, filepos: 000001800")
+               .replace("timestamp: 00:00:11:600, filepos: 000002000",
+                        "timestamp: 00:00:11:600, was filepos: 5, filepos: 000002000")
+        << QByteArray(expected)
+               .replace("timestamp: 00:00:00:000, filepos: 000000000",
+                        "timestamp: 00:00:00:000, orig 00:00:10:100, filepos: 000000000")
+               .replace("timestamp: 00:00:01:500, filepos: 000000800",
+                        "timestamp: 00:00:01:500, was filepos: 5, filepos: 000000800");
+}
+
+void VobtrimCutsTest::entryVariants()
+{
+    QFETCH(QByteArray, indexBytes);
+    QFETCH(QByteArray, expectedIndex);
+    QVERIFY(indexBytes != sampleBytes(QStringLiteral("sample.idx")));
+    WorkFolder folder;
+    folder.addPair(QStringLiteral("sample.idx"), indexBytes);
+
+    const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), successLines(QStringLiteral("sample.idx"), QStringLiteral("out/sample_cut.idx"),
+                                        QStringLiteral("sample_cut.sub")));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(bytesOf(folder.path(QStringLiteral("out/sample_cut.idx"))), expectedIndex);
+    QVERIFY(bytesOf(folder.path(QStringLiteral("sample_cut.sub")))
+            == expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
 }
 
 QTEST_GUILESS_MAIN(VobtrimCutsTest)

@@ -41,17 +41,41 @@ void VobtrimFailuresTest::nothingWritten_data()
         << QStringList{QStringLiteral("sample_cut.sub/")} << index << sub
         << QStringList{loading, target, sizes, marking, QStringLiteral("Collecting content for output .sub"),
                        QStringLiteral("Couldn't write .sub output to: sample_cut.sub")};
-    QTest::newRow("second track starts again at 0")
-        << QStringList() << index + QByteArray("id: de, index: 1\r\n  timestamp: 00:00:03:000, filepos: 000000000\r\n") << sub
+    // Two tracks are cut track by track: the second one's entry must point at a subtitle.
+    QTest::newRow("second track points into a pack")
+        << QStringList() << index + QByteArray("id: de, index: 1\r\n  timestamp: 00:00:03:000, filepos: 000000010\r\n") << sub
         << QStringList{loading, target, sizes,
-                       QStringLiteral("Index sample.idx lists entries out of file order, first at line 28: "
-                                      "timestamp: 00:00:03:000, filepos: 000000000")};
+                       QStringLiteral("Index sample.idx points at no subtitle at line 28: "
+                                      "timestamp: 00:00:03:000, filepos: 000000010")};
     // Entry 17 sits exactly at the end (0 bytes long, fine), entry 18 beyond it.
     QTest::newRow("entries past the end of the .sub")
         << QStringList() << index << sub.left(0x9000)
         << QStringList{loading, target, sizes,
                        QStringLiteral("Index sample.idx points past the end of its .sub at line 24: "
                                       "timestamp: 00:03:02:000, filepos: 000009800")};
+
+    // Entry lines that don't read: line 9 of the sample replaced.
+    const QByteArray line9("timestamp: 00:00:10:100, filepos: 000001800");
+    const QVector<QPair<const char *, QByteArray>> unreadable{
+        {"two blanks before filepos", "timestamp: 00:00:10:100,  filepos: 000001800"},
+        {"tab before filepos", "timestamp: 00:00:10:100,\tfilepos: 000001800"},
+        {"fpos", "timestamp: 00:00:10:100, fpos: 000001800"},
+        {"timestamps:", "timestamps: 00:00:10:100, filepos: 000001800"},
+        {"NUL after the position", QByteArray("timestamp: 00:00:10:100, filepos: 000001800\0", 44)},
+        {"text after the position", "timestamp: 00:00:10:100, filepos: 000001800 (forced)"},
+        {"ten hexadecimal digits", "timestamp: 00:00:10:100, filepos: 0000001800"},
+        {"no \", filepos: \"", "timestamp: 00:00:10:100; filepos: 000001800"},
+        {"time code without milliseconds", "timestamp: 00:00:10, filepos: 000001800"},
+        {"indented, CR LF line end", "  timestamp: 00:00:10:100, filepos: 0x1800\r"},
+    };
+    for (const auto &row : unreadable) {
+        QByteArray bad = index;
+        bad.replace(line9, row.second);
+        QTest::newRow(row.first) << QStringList() << bad << sub
+                                 << QStringList{loading, target, sizes,
+                                                QStringLiteral("Index sample.idx has an unreadable entry at line 9: ")
+                                                    + QString::fromUtf8(row.second.trimmed())};
+    }
 }
 
 void VobtrimFailuresTest::nothingWritten()

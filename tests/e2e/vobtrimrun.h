@@ -104,9 +104,13 @@ public:
               sampleBytes(QStringLiteral("sample.sub")));
     }
 
-    ToolRun run(const QStringList &arguments) const { return runTool(QStringLiteral(VOBTRIM_BIN), arguments, folder.path()); }
+    ToolRun run(const QStringList &arguments, int timeoutMs = 120000) const
+    {
+        return runTool(QStringLiteral(VOBTRIM_BIN), arguments, folder.path(), timeoutMs);
+    }
 
-    // Every file and folder below, with the MD5 of each file's content.
+    // Every file and folder below, with the MD5 of each file's content; a link
+    // shows where it points, a device or FIFO only its name (it is never read).
     QStringList snapshot() const
     {
         QStringList entries;
@@ -115,8 +119,12 @@ public:
         while (it.hasNext()) {
             const QString entry = it.next();
             const QString name = QDir(folder.path()).relativeFilePath(entry);
-            if (it.fileInfo().isDir())
+            if (it.fileInfo().isSymLink())
+                entries.append(name + QStringLiteral(" -> ") + it.fileInfo().symLinkTarget());
+            else if (it.fileInfo().isDir())
                 entries.append(name + QStringLiteral("/"));
+            else if (!it.fileInfo().isFile())
+                entries.append(name + QStringLiteral(" (no file)"));
             else
                 entries.append(name + QLatin1Char(' ')
                                + QString::fromLatin1(QCryptographicHash::hash(bytesOf(entry), QCryptographicHash::Md5).toHex()));

@@ -1,7 +1,7 @@
 // The cutter's file helpers and the whole pipeline on small files.
 #include "cutfilename.h"
 #include "cutter.h"
-#include "entryorder.h"
+#include "indexcheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -32,8 +32,10 @@ private slots:
     void cutFileName();
     void loadText_data();
     void loadText();
-    void firstMisplacedEntry_data();
-    void firstMisplacedEntry();
+    void firstIndexProblem_data();
+    void firstIndexProblem();
+    void indexProblemMessage_data();
+    void indexProblemMessage();
     void cutIndexWorkedExample();
     void cutIndexKeepingNothing();
     void cutIndexRefusesMisplacedEntries();
@@ -124,7 +126,7 @@ void CutterTest::loadText()
     QCOMPARE(Cutter::loadText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
 }
 
-void CutterTest::firstMisplacedEntry_data()
+void CutterTest::firstIndexProblem_data()
 {
     QTest::addColumn<QString>("indexText");
     QTest::addColumn<int>("kind");
@@ -135,27 +137,62 @@ void CutterTest::firstMisplacedEntry_data()
         << entry.arg(1).arg(QStringLiteral("000000000")) + QLatin1Char('\n') + entry.arg(2).arg(QStringLiteral("000000800"))
                + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000000800")) + QLatin1Char('\n')
                + entry.arg(4).arg(QStringLiteral("000001000"))
-        << int(MisplacedEntry::None) << 0 << QString();
+        << int(IndexProblem::None) << 0 << QString();
+    // Order is no problem here: such an index is cut track by track.
     QTest::newRow("second track starts again at 0")
         << QStringLiteral("# id: en\r\n") + entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\r\n# id: de\r\n  ")
                + entry.arg(2).arg(QStringLiteral("000000000")) + QStringLiteral("\r\n")
-        << int(MisplacedEntry::OutOfOrder) << 4 << entry.arg(2).arg(QStringLiteral("000000000"));
+        << int(IndexProblem::None) << 0 << QString();
     QTest::newRow("past the end")
         << entry.arg(1).arg(QStringLiteral("000000800")) + QLatin1Char('\n') + entry.arg(2).arg(QStringLiteral("000001001"))
                + QLatin1Char('\n') + entry.arg(3).arg(QStringLiteral("000001002"))
-        << int(MisplacedEntry::PastEnd) << 2 << entry.arg(2).arg(QStringLiteral("000001001"));
+        << int(IndexProblem::PastEnd) << 2 << entry.arg(2).arg(QStringLiteral("000001001"));
+    QTest::newRow("unreadable entry, first in line order")
+        << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\n  timestamp: 00:00:02:000,  filepos: 000000900\n")
+               + entry.arg(3).arg(QStringLiteral("000000000"))
+        << int(IndexProblem::Unreadable) << 2 << QStringLiteral("timestamp: 00:00:02:000,  filepos: 000000900");
+    QTest::newRow("an entry before 0 reads")
+        << entry.arg(1).arg(QStringLiteral("000000800")) + QStringLiteral("\ntimestamp: -00:00:02:000, filepos: 000001001")
+        << int(IndexProblem::PastEnd) << 2 << QStringLiteral("timestamp: -00:00:02:000, filepos: 000001001");
+    QTest::newRow("#timestamp is a comment, timestamp_list an entry")
+        << QStringLiteral("#timestamp: x\ntimestamp_list\n") + entry.arg(1).arg(QStringLiteral("000000800"))
+        << int(IndexProblem::Unreadable) << 2 << QStringLiteral("timestamp_list");
 }
 
-void CutterTest::firstMisplacedEntry()
+void CutterTest::firstIndexProblem()
 {
     QFETCH(QString, indexText);
     QFETCH(int, kind);
     QFETCH(int, lineNumber);
     QFETCH(QString, text);
-    const MisplacedEntry entry = ::firstMisplacedEntry(indexText, 4096);
+    const IndexProblem entry = ::firstIndexProblem(indexText, 4096);
     QCOMPARE(int(entry.kind), kind);
     QCOMPARE(entry.lineNumber, lineNumber);
     QCOMPARE(entry.text, text);
+}
+
+void CutterTest::indexProblemMessage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("none") << int(IndexProblem::None) << QString();
+    QTest::newRow("unreadable") << int(IndexProblem::Unreadable)
+                                << QStringLiteral("Index a.idx has an unreadable entry at line 7: line");
+    QTest::newRow("no subtitle") << int(IndexProblem::NoSubtitle)
+                                 << QStringLiteral("Index a.idx points at no subtitle at line 7: line");
+    QTest::newRow("past end") << int(IndexProblem::PastEnd)
+                              << QStringLiteral("Index a.idx points past the end of its .sub at line 7: line");
+}
+
+void CutterTest::indexProblemMessage()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, message);
+    IndexProblem problem;
+    problem.kind = IndexProblem::Kind(kind);
+    problem.lineNumber = 7;
+    problem.text = QStringLiteral("line");
+    QCOMPARE(::indexProblemMessage(problem, QStringLiteral("a.idx")), message);
 }
 
 void CutterTest::cutIndexWorkedExample()

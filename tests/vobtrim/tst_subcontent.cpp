@@ -67,6 +67,8 @@ void SubContentTest::collectSubContent_data()
         << QStringList{sizedEntry(10, 20, "timestamps 00:00:01:000")} << Ranges{{10, 20}};
     QTest::newRow("index order, not file order")
         << QStringList{sizedEntry(5000, 10), sizedEntry(100, 10)} << Ranges{{5000, 10}, {100, 10}};
+    QTest::newRow("position is the field stage 1 wrote, not an earlier filepos")
+        << QStringList{sizedEntry(10, 20, "timestamp: 00:00:01:000, was filepos: 5")} << Ranges{{10, 20}};
     QTest::newRow("unreadable numbers read as 0")
         << QStringList{QStringLiteral("timestamp: 00:00:01:000, filepos: x, size: 7"),
                        QStringLiteral("timestamp: 00:00:01:000, filepos: 9, size: y")}

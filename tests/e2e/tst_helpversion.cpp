@@ -1,0 +1,156 @@
+// `--help` and `--version` of both tools: their texts on standard output, and every command line
+// that merely resembles them still run as a plain call of the tool.
+#include "runtool.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QString vobtrim = QStringLiteral(VOBTRIM_BIN);
+const QString gopscan = QStringLiteral(GOPSCAN_BIN);
+
+} // namespace
+
+class HelpVersionTest : public QObject
+{
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_folder; // the working folder of every run: nothing in it to read
+
+private slots:
+    void answered_data();
+    void answered();
+    void unchanged_data();
+    void unchanged();
+    void unwritableOutputFailsTheRun_data();
+    void unwritableOutputFailsTheRun();
+};
+
+void HelpVersionTest::answered_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("word");
+    QTest::addColumn<QByteArray>("firstLine");
+
+    QTest::newRow("vobtrim --help")
+        << vobtrim << QStringLiteral("--help")
+        << QByteArray("Usage: vobtrim \"Path to the .idx file\" \"cutlist\" \"output folder\"");
+    QTest::newRow("gopscan --help") << gopscan << QStringLiteral("--help")
+                                    << QByteArray("Usage: gopscan INPUT [list] [noprogress]");
+    QTest::newRow("vobtrim --version")
+        << vobtrim << QStringLiteral("--version") << QByteArray("vobtrim " TOOLS_VERSION);
+    QTest::newRow("gopscan --version")
+        << gopscan << QStringLiteral("--version") << QByteArray("gopscan " TOOLS_VERSION);
+}
+
+// The text goes to standard output, ends with a line end, and nothing goes to standard error.
+void HelpVersionTest::answered()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, word);
+    QFETCH(QByteArray, firstLine);
+
+    const ToolRun run = runTool(program, {word}, m_folder.path());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray());
+    QVERIFY(run.standardOutput.endsWith('\n'));
+    const QList<QByteArray> lines = run.standardOutput.split('\n');
+    QCOMPARE(lines.first(), firstLine);
+    if (word == QLatin1String("--version")) {
+        QCOMPARE(lines.size(), 2); // the one line and what follows its line end
+    } else {
+        QVERIFY(run.standardOutput.contains(" --help "));
+        QVERIFY(run.standardOutput.contains(" --version "));
+    }
+}
+
+void HelpVersionTest::unchanged_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("standardError");
+    QTest::addColumn<int>("exitCode");
+
+    const QByteArray usage = "usage: Vobtrim \"Path to the .idx file\" \"cutlist\" \"output folder\"\n";
+    QTest::newRow("vobtrim --help extra")
+        << vobtrim << QStringList{QStringLiteral("--help"), QStringLiteral("extra")} << usage << 255;
+    QTest::newRow("vobtrim --HELP") << vobtrim << QStringList{QStringLiteral("--HELP")} << usage << 255;
+    QTest::newRow("vobtrim -h") << vobtrim << QStringList{QStringLiteral("-h")} << usage << 255;
+    QTest::newRow("vobtrim --version=1")
+        << vobtrim << QStringList{QStringLiteral("--version=1")} << usage << 255;
+    QTest::newRow("vobtrim --help with a blank")
+        << vobtrim << QStringList{QStringLiteral("--help ")} << usage << 255;
+    QTest::newRow("vobtrim --version in a full command line")
+        << vobtrim << QStringList{QStringLiteral("--version"), QStringLiteral("00:00:01:000-00:00:02:000"), QString()}
+        << QByteArray("--versionisn't a .idx file!\n") << 255;
+
+    QTest::newRow("gopscan --HELP")
+        << gopscan << QStringList{QStringLiteral("--HELP")}
+        << QByteArray("Unsupported input: --HELP\nframecount: 0") << 1;
+    QTest::newRow("gopscan --help list")
+        << gopscan << QStringList{QStringLiteral("--help"), QStringLiteral("list")}
+        << QByteArray("listing elements enabled\nUnsupported input: --help\nframecount: 0") << 1;
+    QTest::newRow("gopscan --version --help")
+        << gopscan << QStringList{QStringLiteral("--version"), QStringLiteral("--help")}
+        << QByteArray("Unsupported input: --version\nframecount: 0") << 1;
+    QTest::newRow("gopscan input --version")
+        << gopscan << QStringList{QStringLiteral("missing.264"), QStringLiteral("--version")}
+        << QByteArray("analysing h.264 frame count of: missing.264\n"
+                      "Couldn't open missing.264 for frame parsing.\nframecount: 0")
+        << 1;
+    QTest::newRow("gopscan --help and three option words")
+        << gopscan
+        << QStringList{QStringLiteral("--help"), QStringLiteral("list"), QStringLiteral("list"),
+                       QStringLiteral("list")}
+        << QByteArray("framecount: 0\n") << 255;
+}
+
+// Only the one word alone is answered; everything else prints what it always printed, on
+// standard error, and nothing on standard output.
+void HelpVersionTest::unchanged()
+{
+    QFETCH(QString, program);
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, standardError);
+    QFETCH(int, exitCode);
+
+    const ToolRun run = runTool(program, arguments, m_folder.path());
+    QVERIFY(run.finished);
+    QCOMPARE(run.standardError, standardError);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.standardOutput, QByteArray());
+}
+
+void HelpVersionTest::unwritableOutputFailsTheRun_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<QString>("word");
+
+    QTest::newRow("vobtrim --version") << vobtrim << QStringLiteral("--version");
+    QTest::newRow("gopscan --help") << gopscan << QStringLiteral("--help");
+}
+
+// A standard output that takes no bytes (a full disk) must not pass for a printed text.
+void HelpVersionTest::unwritableOutputFailsTheRun()
+{
+    QFETCH(QString, program);
+    QFETCH(QString, word);
+    const QString full = QStringLiteral("/dev/full");
+    if (!QFile::exists(full))
+        QSKIP("no /dev/full here");
+
+    QProcess process;
+    process.setStandardOutputFile(full);
+    process.start(program, {word});
+    QVERIFY(process.waitForFinished());
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(process.readAllStandardError(), QByteArray("Couldn't write to standard output.\n"));
+}
+
+QTEST_GUILESS_MAIN(HelpVersionTest)
+#include "tst_helpversion.moc"

@@ -1,0 +1,89 @@
+// The one reading of an index line as an entry, which every stage and the
+// check before writing share.
+#include "indexentry.h"
+
+#include <QTest>
+
+class IndexEntryTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readIndexEntry_data();
+    void readIndexEntry();
+    void fieldSpans();
+};
+
+void IndexEntryTest::readIndexEntry_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("isEntry");
+    QTest::addColumn<bool>("readable");
+    QTest::addColumn<double>("seconds");
+    QTest::addColumn<qint64>("position");
+
+    const double unreadableTime = -3661.001;
+    QTest::newRow("plain entry") << QStringLiteral("timestamp: 00:01:10:500, filepos: 00001A800") << true << true
+                                 << 70.5 << qint64(108544);
+    QTest::newRow("nine digits full") << QStringLiteral("timestamp: 00:00:01:000, filepos: fffffffff") << true << true
+                                      << 1.0 << qint64(68719476735LL);
+    QTest::newRow("extra text between the fields")
+        << QStringLiteral("timestamp: 00:01:10:500, orig 00:01:10:500, filepos: 000003800") << true << true << 70.5
+        << qint64(0x3800);
+    QTest::newRow("minus: a time before 0") << QStringLiteral("timestamp: -00:00:01:500, filepos: 000000800") << true
+                                            << true << -1.5 << qint64(0x800);
+    QTest::newRow("two blanks before filepos") << QStringLiteral("timestamp: 00:00:01:000,  filepos: 000000800")
+                                               << true << false << 1.0 << qint64(0x800);
+    QTest::newRow("tab before filepos") << QStringLiteral("timestamp: 00:00:01:000,\tfilepos: 000000800") << true
+                                        << false << 1.0 << qint64(0x800);
+    QTest::newRow("fpos") << QStringLiteral("timestamp: 00:00:01:000, fpos: 000000800") << true << false << 1.0
+                          << qint64(0x800);
+    QTest::newRow("timestamps:") << QStringLiteral("timestamps: 00:00:01:000, filepos: 000000800") << true << false
+                                 << unreadableTime << qint64(0x800);
+    QTest::newRow("NUL after the position")
+        << QStringLiteral("timestamp: 00:00:01:000, filepos: 000000800") + QChar(0) << true << false << 1.0 << qint64(0);
+    QTest::newRow("text after the position") << QStringLiteral("timestamp: 00:00:01:000, filepos: 000000800 x")
+                                             << true << false << 1.0 << qint64(0);
+    QTest::newRow("ten digits") << QStringLiteral("timestamp: 00:00:01:000, filepos: 0000000800") << true << false
+                                << 1.0 << qint64(0);
+    QTest::newRow("empty position") << QStringLiteral("timestamp: 00:00:01:000, filepos:") << true << false << 1.0
+                                    << qint64(0);
+    QTest::newRow("not a time code") << QStringLiteral("timestamp: 00:00:01, filepos: 000000800") << true << false
+                                     << unreadableTime << qint64(0x800);
+    QTest::newRow("minus before no time code") << QStringLiteral("timestamp: -, filepos: 000000800") << true << false
+                                               << unreadableTime << qint64(0x800);
+    QTest::newRow("comment is no entry") << QStringLiteral("#timestamp: 00:00:01:000, filepos: 000000800") << false
+                                         << false << unreadableTime << qint64(0);
+    QTest::newRow("header is no entry") << QStringLiteral("size: 720x576") << false << false << unreadableTime
+                                        << qint64(0);
+}
+
+void IndexEntryTest::readIndexEntry()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, isEntry);
+    QFETCH(bool, readable);
+    QFETCH(double, seconds);
+    QFETCH(qint64, position);
+    const IndexEntry entry = ::readIndexEntry(line);
+    QCOMPARE(entry.isEntry, isEntry);
+    QCOMPARE(entry.readable, readable);
+    QCOMPARE(entry.seconds, seconds);
+    QCOMPARE(entry.position, position);
+}
+
+void IndexEntryTest::fieldSpans()
+{
+    const QString line = QStringLiteral("timestamp:  00:01:10:500 , was filepos: 1, filepos:  000003800");
+    const IndexEntry entry = ::readIndexEntry(line);
+    QVERIFY(entry.readable);
+    QCOMPARE(line.mid(entry.timeCode.start, entry.timeCode.end - entry.timeCode.start), QStringLiteral("00:01:10:500"));
+    QCOMPARE(line.mid(entry.positionField.start, entry.positionField.end - entry.positionField.start),
+             QStringLiteral("000003800"));
+    // The new position goes after the first ", filepos: "; "was filepos:" is not it.
+    QCOMPARE(entry.filePositionKey, line.indexOf(QStringLiteral(", filepos: ")));
+    QCOMPARE(line.mid(entry.filePositionKey), QStringLiteral(", filepos:  000003800"));
+}
+
+QTEST_APPLESS_MAIN(IndexEntryTest)
+#include "tst_indexentry.moc"

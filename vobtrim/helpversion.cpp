@@ -1,0 +1,51 @@
+#include "helpversion.h"
+
+#include "console.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+const char usageText[] =
+    "Usage: vobtrim \"Path to the .idx file\" \"cutlist\" \"output folder\"\n"
+    "       vobtrim --help | --version\n"
+    "\n"
+    "Cuts a VobSub pair (.idx + .sub) to the ranges of a cut list and closes the gaps\n"
+    "between them; every subtitle track of the pair is cut the same way.\n"
+    "Writes NAME_cut.sub beside NAME.sub and NAME_cut.idx into the output folder.\n"
+    "\n"
+    "  cutlist        ranges hh:mm:ss:zzz-hh:mm:ss:zzz separated by commas, e.g.\n"
+    "                 \"00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000\"\n"
+    "  output folder  an existing folder; \"\" means the working directory\n"
+    "  --help         print this text and exit\n"
+    "  --version      print the version and exit\n"
+    "\n"
+    "Progress and errors go to standard error, one line each.\n"
+    "Exit status: 0 written, 1 failed, 255 (-1) bad arguments. See vobtrim(1).\n";
+
+const char versionText[] = "vobtrim " TOOLS_VERSION "\n";
+
+} // namespace
+
+bool answeredHelpOrVersion(const QStringList &words, int &exitCode)
+{
+    if (words.size() != 1)
+        return false;
+    const char *text = nullptr;
+    if (words.first() == QLatin1String("--help"))
+        text = usageText;
+    else if (words.first() == QLatin1String("--version"))
+        text = versionText;
+    else
+        return false;
+    const size_t size = std::strlen(text);
+    // A full disk or closed pipe must not pass for a printed text.
+    if (std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0) {
+        exitCode = 0;
+    } else {
+        printLine(QStringLiteral("Couldn't write to standard output."));
+        exitCode = 1;
+    }
+    return true;
+}

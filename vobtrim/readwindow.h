@@ -1,0 +1,37 @@
+// Random access to a seekable device through one buffer filled in blocks:
+// memory stays one block whatever the device's size, and reads that follow
+// each other go to the device as sequential block reads.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+class QIODevice;
+
+class ReadWindow
+{
+public:
+    // The device must be open for reading and seekable; its size is taken now.
+    explicit ReadWindow(QIODevice &device, int blockSize = 256 * 1024);
+
+    qint64 size() const { return deviceSize; }
+
+    // Makes the bytes [position, position + length) readable through at();
+    // length is at most the block size. False when they don't all lie inside
+    // the device, or when a read fails (readFailed() then tells).
+    bool load(qint64 position, int length);
+
+    // A byte that the last successful load covered.
+    uchar at(qint64 position) const { return uchar(buffer.at(int(position - bufferStart))); }
+    const char *data(qint64 position) const { return buffer.constData() + (position - bufferStart); }
+
+    bool readFailed() const { return failed; }
+
+private:
+    QIODevice &device;
+    QByteArray buffer;
+    qint64 deviceSize = 0;
+    qint64 bufferStart = 0;
+    int filled = 0;
+    bool failed = false;
+};

@@ -1,0 +1,55 @@
+#include "subtitlesizes.h"
+
+#include "indexentry.h"
+#include "indexfields.h"
+#include "indexpositions.h"
+#include "subtitlegather.h"
+
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+
+struct EntryAt
+{
+    qint64 position;
+    int line;
+};
+
+} // namespace
+
+MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub)
+{
+    MeasuredIndex measured;
+    measured.lines = trimmedIndexLines(indexText);
+    QVector<EntryAt> entries;
+    for (int i = 0; i < measured.lines.size(); ++i) {
+        const IndexEntry entry = readIndexEntry(measured.lines.at(i));
+        if (entry.isEntry)
+            entries.append(EntryAt{entry.position, i});
+    }
+    // In .sub order the walk's block serves one entry after the other.
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const EntryAt &a, const EntryAt &b) { return a.position < b.position; });
+    PackWalk walk(sub);
+    GatheredSubtitle subtitle;
+    qint64 measuredPosition = -1;
+    for (const EntryAt &entry : qAsConst(entries)) {
+        // Entries that share a position share their subtitle: it is measured once.
+        if (entry.position != measuredPosition)
+            subtitle = measureSubtitle(walk, entry.position);
+        measuredPosition = entry.position;
+        if (subtitle.fault == GatheredSubtitle::ReadFailed) {
+            measured.readFailed = true;
+            return measured;
+        }
+        QString &line = measured.lines[entry.line];
+        if (subtitle.fault != GatheredSubtitle::None) {
+            measured.problem = indexProblemAt(IndexProblem::NoSubtitle, entry.line, line);
+            return measured;
+        }
+        line = sizedForm(line, entry.position, subtitle.size);
+    }
+    return measured;
+}

@@ -1,0 +1,12 @@
+// Whether an index is cut track by track: an index of several subtitle tracks
+// in one .sub (a DVD rip keeps every language so) can't be measured from one
+// entry's position to the next.
+#pragma once
+
+#include <QStringList>
+
+// True when the trimmed index lines hold entries in more than one "id:"
+// section, or entries whose positions don't ascend in line order (equal
+// positions ascend). Otherwise the entries are one track in file order, and
+// each reaches up to the next.
+bool isCutTrackByTrack(const QStringList &lines);
