@@ -101,6 +101,31 @@ QList<int> idrPictures(const QString &note, const char *kind = "IDR")
     return pictures;
 }
 
+// The listing lines of a run (those `line` matches, the number in its first group): how many,
+// whether they are numbered from 0 in order, and the numbers of those `isKey` picks.
+struct Listing
+{
+    int pictures = 0;
+    bool numberedInOrder = true;
+    QList<int> keys;
+};
+
+template <typename IsKey>
+Listing readListing(const ToolRun &run, const QRegularExpression &line, IsKey isKey)
+{
+    Listing listing;
+    for (const QByteArray &text : run.errorLines()) {
+        const QRegularExpressionMatch match = line.match(QString::fromUtf8(text));
+        if (!match.hasMatch())
+            continue;
+        listing.numberedInOrder &= match.captured(1).toInt() == listing.pictures;
+        if (isKey(match))
+            listing.keys << listing.pictures;
+        ++listing.pictures;
+    }
+    return listing;
+}
+
 int finalCount(const ToolRun &run)
 {
     const QList<QByteArray> lines = run.errorLines();
@@ -237,19 +262,12 @@ private slots:
             runOnSample(sample, {QStringLiteral("list"), QStringLiteral("noprogress")});
         const QRegularExpression listing(
             QStringLiteral("^(\\d+) : (IDR|P|B|non-IDR) \\(0x[0-9a-f]{2}\\)$"));
-        QList<int> listedIdr;
-        int listed = 0;
-        for (const QByteArray &line : run.errorLines()) {
-            const QRegularExpressionMatch match = listing.match(QString::fromUtf8(line));
-            if (!match.hasMatch())
-                continue;
-            QCOMPARE(match.captured(1).toInt(), listed);
-            if (match.captured(2) == QLatin1String("IDR"))
-                listedIdr << listed;
-            ++listed;
-        }
-        QCOMPARE(listed, pictures);
-        QCOMPARE(listedIdr, idr);
+        const Listing listed = readListing(run, listing, [](const QRegularExpressionMatch &match) {
+            return match.captured(2) == QLatin1String("IDR");
+        });
+        QVERIFY(listed.numberedInOrder);
+        QCOMPARE(listed.pictures, pictures);
+        QCOMPARE(listed.keys, idr);
         int maxGop = 0;
         int mark = 0;
         for (int picture : idr) {
@@ -284,20 +302,13 @@ private slots:
             runOnSample(sample, {QStringLiteral("list"), QStringLiteral("noprogress")});
         const QRegularExpression listing(
             QStringLiteral("^(\\d+) : ([A-Z_]+|reserved) \\(0x([0-9a-f]{2})\\)$"));
-        QList<int> listedIrap;
-        int listed = 0;
-        for (const QByteArray &line : run.errorLines()) {
-            const QRegularExpressionMatch match = listing.match(QString::fromUtf8(line));
-            if (!match.hasMatch())
-                continue;
-            QCOMPARE(match.captured(1).toInt(), listed);
+        const Listing listed = readListing(run, listing, [](const QRegularExpressionMatch &match) {
             const int type = (match.captured(3).toInt(nullptr, 16) >> 1) & 0x3f;
-            if (type >= 16 && type <= 23)
-                listedIrap << listed;
-            ++listed;
-        }
-        QCOMPARE(listed, pictures);
-        QCOMPARE(listedIrap, irap);
+            return type >= 16 && type <= 23;
+        });
+        QVERIFY(listed.numberedInOrder);
+        QCOMPARE(listed.pictures, pictures);
+        QCOMPARE(listed.keys, irap);
         int maxGop = irap.first();
         for (int i = 0; i < irap.size(); ++i)
             maxGop = qMax(maxGop, (i + 1 < irap.size() ? irap.at(i + 1) : pictures) - irap.at(i));

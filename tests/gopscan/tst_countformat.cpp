@@ -1,9 +1,11 @@
-// The one count every format runs through: which row a path chooses, and the reading of a
-// file's blocks in pieces, which must print what reading whole blocks prints.
+// The one count every format runs through: which row a path chooses, each row's cap and failure
+// lines, and the reading of a file's blocks in pieces, which must print what reading whole
+// blocks prints.
 #include "countformat.h"
 #include "formattable.h"
 
 #include "counterrun.h"
+#include "stderrcapture.h"
 #include "testinputs.h"
 
 #include <QtTest>
@@ -14,9 +16,7 @@ namespace {
 
 CounterRun countInput(StreamFormat format, QIODevice &input)
 {
-    return capturedRun([&] {
-        return countFormatInput(frameFormat(format), input, QStringLiteral("in"), {true, false});
-    });
+    return countAs(format, input, QStringLiteral("in"), true, false);
 }
 
 // The lines with T taken out of the progress lines, since a pipe has no size.
@@ -57,6 +57,82 @@ private slots:
         QFETCH(int, format);
         const FrameFormat *row = formatOfPath(path);
         QCOMPARE(row ? int(row - &frameFormat(StreamFormat::H264)) : -1, format);
+    }
+
+    // The cap counts every byte since the last consumed one; VC-1 and MPEG-4 Part 2 have none.
+    // H.265 consumes an examined unit up to the end of its start code.
+    void capOfEachFormat_data()
+    {
+        QTest::addColumn<StreamFormat>("format");
+        QTest::addColumn<QByteArray>("lead");
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("completed");
+        const QList<QPair<StreamFormat, qint64>> caps = {{StreamFormat::H264, 41943040},
+                                                          {StreamFormat::Hevc, 41943040},
+                                                          {StreamFormat::Mpeg2, 20971520},
+                                                          {StreamFormat::Vc1, 41943040}};
+        for (const auto &cap : caps) {
+            const char *ending = frameFormat(cap.first).endings[0];
+            QTest::addRow("%s, exactly the cap", ending)
+                << cap.first << QByteArray() << cap.second << true;
+            QTest::addRow("%s, one byte over", ending)
+                << cap.first << QByteArray() << cap.second + 1 << (cap.first == StreamFormat::Vc1);
+        }
+        const QByteArray idr = QByteArray::fromHex("000001260180");
+        QTest::newRow(".265, the cap after a consumed start code")
+            << StreamFormat::Hevc << idr << qint64(41943040 + 3) << true;
+        QTest::newRow(".265, one byte over after a consumed start code")
+            << StreamFormat::Hevc << idr << qint64(41943040 + 4) << false;
+    }
+    void capOfEachFormat()
+    {
+        QFETCH(StreamFormat, format);
+        QFETCH(QByteArray, lead);
+        QFETCH(qint64, size);
+        QFETCH(bool, completed);
+        QTemporaryDir folder;
+        const QString path = writeSparseFile(folder, QStringLiteral("zeros"), size, {{0, lead}});
+        QVERIFY(!path.isEmpty());
+        StandardErrorCapture capture;
+        const FrameCount count = countFormatFrames(frameFormat(format), path, {false, true});
+        QCOMPARE(count.completed, completed);
+        QCOMPARE(capture.lines().contains("Read 20MB and found no frame!"), !completed);
+    }
+
+    // An input that cannot be opened, and one whose read fails after the first block.
+    void failureLinesOfEachFormat_data()
+    {
+        QTest::addColumn<StreamFormat>("format");
+        QTest::addColumn<QByteArray>("openFailure");
+        QTest::addColumn<QByteArray>("readFailure");
+        const QByteArray pathInside[] = {"Couldn't open PATH for frame parsing.",
+                                         "Couldn't read PATH for frame parsing."};
+        const QByteArray pathAfter[] = {"Couldn't open for frame parsing: PATH",
+                                        "Couldn't read for frame parsing: PATH"};
+        QTest::newRow("h.264") << StreamFormat::H264 << pathInside[0] << pathInside[1];
+        QTest::newRow("h.265") << StreamFormat::Hevc << pathInside[0] << pathInside[1];
+        QTest::newRow("mpeg-2") << StreamFormat::Mpeg2 << pathInside[0] << pathInside[1];
+        QTest::newRow("vc-1") << StreamFormat::Vc1 << pathAfter[0] << pathAfter[1];
+        QTest::newRow("mpeg-4 part 2") << StreamFormat::Mpeg4Part2 << pathAfter[0] << pathAfter[1];
+    }
+    void failureLinesOfEachFormat()
+    {
+        QFETCH(StreamFormat, format);
+        QFETCH(QByteArray, openFailure);
+        QFETCH(QByteArray, readFailure);
+        QTemporaryDir folder;
+        const QString missing = folder.filePath(QStringLiteral("missing"));
+        StandardErrorCapture capture;
+        const FrameCount count = countFormatFrames(frameFormat(format), missing, {true, true});
+        QVERIFY(!count.completed);
+        QCOMPARE(capture.lines(),
+                 QByteArrayList({QByteArray(openFailure).replace("PATH", missing.toLocal8Bit())}));
+        const int block = frameFormat(format).scheme.readBlock;
+        FailingInput input(filler(block), 3 * block, -1);
+        const CounterRun run = countAs(format, input, QStringLiteral("in"), true, true);
+        QVERIFY(!run.count.completed);
+        QCOMPARE(run.count.frames, 0);
+        QCOMPARE(run.lines, QByteArrayList({readFailure.replace("PATH", "in")}));
     }
 
     // Units at and around many piece boundaries of several read blocks: each format prints the

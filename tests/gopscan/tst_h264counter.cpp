@@ -42,26 +42,12 @@ QByteArray pictures(int count, const QList<int> &idrPictures)
 
 CounterRun countStream(QIODevice &input, bool listElements, bool noProgress)
 {
-    return capturedRun([&] {
-        return countFormatInput(frameFormat(StreamFormat::H264), input, QStringLiteral("in.264"),
-                                {listElements, noProgress});
-    });
+    return countAs(StreamFormat::H264, input, QStringLiteral("in.264"), listElements, noProgress);
 }
 
 CounterRun countBytes(const QByteArray &stream, bool listElements = false, bool noProgress = true)
 {
-    MemoryInput input(stream);
-    return countStream(input, listElements, noProgress);
-}
-
-QByteArrayList progressLinesIn(const QByteArrayList &lines)
-{
-    QByteArrayList found;
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("Frame count analyse at "))
-            found << line;
-    }
-    return found;
+    return countBytesAs(StreamFormat::H264, stream, listElements, noProgress);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // The H.265 counter on synthetic streams: what starts a picture, the listing, the summary and
-// its GOP measure, block boundaries, the buffer cap and failed reads.
+// its GOP measure and block boundaries. Its cap and failure lines are tested with every format's.
 #include "countformat.h"
 #include "formattable.h"
 
@@ -12,7 +12,6 @@
 namespace {
 
 constexpr int readBlock = 2097152;
-constexpr qint64 bufferCap = 41943040;
 
 // NAL unit types by name.
 enum : int {
@@ -53,28 +52,9 @@ QList<int> trailing(int count)
     return QVector<int>(count, TrailR).toList();
 }
 
-CounterRun countStream(QIODevice &input, bool listElements, bool noProgress)
-{
-    return capturedRun([&] {
-        return countFormatInput(frameFormat(StreamFormat::Hevc), input, QStringLiteral("in.265"),
-                                {listElements, noProgress});
-    });
-}
-
 CounterRun countBytes(const QByteArray &stream, bool listElements = false, bool noProgress = true)
 {
-    MemoryInput input(stream);
-    return countStream(input, listElements, noProgress);
-}
-
-QByteArrayList progressLinesIn(const QByteArrayList &lines)
-{
-    QByteArrayList found;
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("Frame count analyse at "))
-            found << line;
-    }
-    return found;
+    return countBytesAs(StreamFormat::Hevc, stream, listElements, noProgress);
 }
 
 } // namespace
@@ -295,81 +275,6 @@ private slots:
     {
         const CounterRun run = countBytes(picture(IdrWRadl) + QByteArray::fromHex("0000010201"));
         QCOMPARE(run.count.frames, 1);
-    }
-
-    // A pipe says it is at its end whenever nothing is waiting; it is read until it ends.
-    void countsWhatAPipeHandsOver()
-    {
-        PipeInput input(pictures(QList<int>{IdrWRadl} + trailing(9)), 7);
-        const CounterRun run = countStream(input, false, false);
-        QVERIFY(run.count.completed);
-        QCOMPARE(run.count.frames, 10);
-        QCOMPARE(progressLinesIn(run.lines), QByteArrayList({"Frame count analyse at 1 of 0"}));
-    }
-
-    // The cap counts every byte since the last consumed one, as H.264's does.
-    void bufferCapEndsTheCount_data()
-    {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QList<FilePiece>>("pieces");
-        QTest::addColumn<bool>("completed");
-        QTest::addColumn<int>("frames");
-        QTest::addColumn<int>("progressLines");
-
-        const QByteArray idr = QByteArray::fromHex("000001260180");
-        QTest::newRow("exactly the cap") << bufferCap << QList<FilePiece>() << true << 0 << 20;
-        QTest::newRow("one byte over") << bufferCap + 1 << QList<FilePiece>() << false << 0
-                                       << 20;
-        QTest::newRow("the cap after a consumed start code")
-            << bufferCap + 3 << QList<FilePiece>({{0, idr}}) << true << 1 << 21;
-        QTest::newRow("one byte over after a consumed start code")
-            << bufferCap + 4 << QList<FilePiece>({{0, idr}}) << false << 0 << 20;
-    }
-    void bufferCapEndsTheCount()
-    {
-        QFETCH(qint64, size);
-        QFETCH(QList<FilePiece>, pieces);
-        QFETCH(bool, completed);
-        QFETCH(int, frames);
-        QFETCH(int, progressLines);
-        QTemporaryDir folder;
-        const QString path = writeSparseFile(folder, QStringLiteral("cap.265"), size, pieces);
-        QVERIFY(!path.isEmpty());
-        StandardErrorCapture capture;
-        const FrameCount count = countFormatFrames(frameFormat(StreamFormat::Hevc), path, {});
-        QCOMPARE(count.completed, completed);
-        QCOMPARE(count.frames, frames);
-        const QByteArrayList lines = capture.lines();
-        QCOMPARE(progressLinesIn(lines).size(), progressLines);
-        QCOMPARE(lines.last(),
-                 completed ? QByteArray() : QByteArray("Read 20MB and found no frame!"));
-    }
-
-    void failedReadEndsWithoutSummary_data() { addFailedReadRows(); }
-    void failedReadEndsWithoutSummary()
-    {
-        QFETCH(qint64, failedReadResult);
-        FailingInput input(placed(picture(IdrWRadl), readBlock - 1, "x"), 2 * readBlock,
-                           failedReadResult);
-        const CounterRun run = countStream(input, true, false);
-        QCOMPARE(run.count.frames, 0);
-        QVERIFY(!run.count.completed);
-        QCOMPARE(run.lines, QByteArrayList({"Frame count analyse at 1 of 2",
-                                            "0 : IDR_W_RADL (0x26)",
-                                            "Couldn't read in.265 for frame parsing."}));
-    }
-
-    void missingInputCannotBeOpened()
-    {
-        QTemporaryDir folder;
-        const QString path = folder.filePath(QStringLiteral("missing.265"));
-        StandardErrorCapture capture;
-        const FrameCount count =
-            countFormatFrames(frameFormat(StreamFormat::Hevc), path, {true, false});
-        QVERIFY(!count.completed);
-        QCOMPARE(count.frames, 0);
-        QCOMPARE(capture.lines(),
-                 QByteArrayList({"Couldn't open " + path.toLocal8Bit() + " for frame parsing."}));
     }
 };
 

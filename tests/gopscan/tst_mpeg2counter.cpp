@@ -33,10 +33,7 @@ QByteArray repeated(const QByteArray &bytes, int times)
 
 CounterRun countStream(QIODevice &input, bool noProgress)
 {
-    return capturedRun([&] {
-        return countFormatInput(frameFormat(StreamFormat::Mpeg2), input, QStringLiteral("in.m2v"),
-                                {false, noProgress});
-    });
+    return countAs(StreamFormat::Mpeg2, input, QStringLiteral("in.m2v"), false, noProgress);
 }
 
 CounterRun countBytes(const QByteArray &stream, bool noProgress = true)

@@ -21,10 +21,7 @@ QByteArray code(const char *hex)
 
 CounterRun countStream(QIODevice &input, StreamFormat format, bool noProgress)
 {
-    return capturedRun([&] {
-        return countFormatInput(frameFormat(format), input, QStringLiteral("in.vc1"),
-                                {false, noProgress});
-    });
+    return countAs(format, input, QStringLiteral("in.vc1"), false, noProgress);
 }
 
 CounterRun countBytes(const QByteArray &stream, StreamFormat format, bool noProgress = true)
