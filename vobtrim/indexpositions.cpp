@@ -5,6 +5,14 @@
 #include <QFileInfo>
 #include <QStringBuilder>
 
+namespace {
+
+constexpr int minPositionDigits = 9;
+// Hexadecimal digits of the largest position.
+constexpr int maxPositionDigits = 16;
+
+} // namespace
+
 QString sizedForm(const QString &line, qint64 position, qint64 size)
 {
     // Built in one allocation: stage 1 makes one such line per entry.
@@ -14,7 +22,11 @@ QString sizedForm(const QString &line, qint64 position, qint64 size)
 
 QStringList calculateSizes(const QString &indexText, const QString &subPath)
 {
-    QStringList lines = trimmedIndexLines(indexText);
+    return calculateSizes(trimmedIndexLines(indexText), subPath);
+}
+
+QStringList calculateSizes(QStringList lines, const QString &subPath)
+{
     // Walking backwards, each entry already knows where the next one starts.
     qint64 nextPosition = fileSize(subPath);
     for (int i = lines.size() - 1; i >= 0; --i) {
@@ -51,7 +63,7 @@ QStringList adjustFilePositions(const QStringList &lines)
         }
         // A line without the key keeps its text; its bytes still count.
         const int keyAt = entry.filePositionKey;
-        adjusted.append(keyAt < 0 ? line : line.left(keyAt + key.size()) + filePositionText(runningPosition));
+        adjusted.append(keyAt < 0 ? line : line.leftRef(keyAt + key.size()) % filePositionText(runningPosition));
         runningPosition += sizeOf(line);
     }
     return adjusted;
@@ -59,5 +71,16 @@ QStringList adjustFilePositions(const QStringList &lines)
 
 QString filePositionText(qint64 position)
 {
-    return QString::number(position, 16).rightJustified(9, QLatin1Char('0'));
+    if (position < 0)
+        return QString::number(position, 16).rightJustified(minPositionDigits, QLatin1Char('0'));
+    // Written backwards into one buffer: stage 4 makes one per kept entry.
+    char text[maxPositionDigits];
+    int start = maxPositionDigits;
+    do {
+        text[--start] = "0123456789abcdef"[position & 0xF];
+        position >>= 4;
+    } while (position != 0);
+    while (start > maxPositionDigits - minPositionDigits)
+        text[--start] = '0';
+    return QString::fromLatin1(text + start, maxPositionDigits - start);
 }
