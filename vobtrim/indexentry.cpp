@@ -11,14 +11,54 @@ constexpr int maxPositionDigits = 9;
 // The key as Latin-1, so that finding it builds no text.
 constexpr char filePositionKeyText[] = ", filepos: ";
 
+// Every stage reads every line, so the searches below are plain loops over
+// the line in place: Qt's general ones cost more in calls and in converting
+// Latin-1 than the search itself on lines this short.
+
+// True when the ASCII text stands in the line at position at.
+template <int size>
+bool holdsAt(const QString &line, int at, const char (&text)[size])
+{
+    if (at < 0 || line.size() - at < size - 1)
+        return false;
+    const QChar *characters = line.constData() + at;
+    for (int i = 0; i < size - 1; ++i) {
+        if (characters[i].unicode() != uchar(text[i]))
+            return false;
+    }
+    return true;
+}
+
+// Where the character first stands from position from on, or -1.
+int indexOfCharacter(const QString &line, ushort character, int from)
+{
+    const QChar *characters = line.constData();
+    for (int i = from; i < line.size(); ++i) {
+        if (characters[i].unicode() == character)
+            return i;
+    }
+    return -1;
+}
+
+int lastIndexOfCharacter(const QString &line, ushort character)
+{
+    const QChar *characters = line.constData();
+    for (int i = line.size() - 1; i >= 0; --i) {
+        if (characters[i].unicode() == character)
+            return i;
+    }
+    return -1;
+}
+
 TextSpan trimmedSpan(const QString &line, int start, int end)
 {
     TextSpan span;
     span.start = start;
     span.end = end;
-    while (span.start < span.end && line.at(span.start).isSpace())
+    const QChar *characters = line.constData();
+    while (span.start < span.end && characters[span.start].isSpace())
         ++span.start;
-    while (span.end > span.start && line.at(span.end - 1).isSpace())
+    while (span.end > span.start && characters[span.end - 1].isSpace())
         --span.end;
     return span;
 }
@@ -64,12 +104,13 @@ double secondsOf(QStringView field, bool &reads)
     return beforeZero ? -seconds : seconds;
 }
 
-// Where the first ", filepos: " stands, or -1.
-int filePositionKeyIn(const QString &line)
+// Where the first ", filepos: " stands, or -1, in a line that begins with
+// "timestamp" and whose first "," from the time code field on is at comma.
+int filePositionKeyIn(const QString &line, int comma)
 {
-    const QLatin1String key(filePositionKeyText);
-    for (int at = line.indexOf(QLatin1Char(',')); at >= 0; at = line.indexOf(QLatin1Char(','), at + 1)) {
-        if (line.midRef(at, key.size()) == key)
+    const int firstComma = holdsAt(line, timeCodeFieldStart - 1, ",") ? timeCodeFieldStart - 1 : comma;
+    for (int at = firstComma; at >= 0; at = indexOfCharacter(line, ',', at + 1)) {
+        if (holdsAt(line, at, filePositionKeyText))
             return at;
     }
     return -1;
@@ -80,24 +121,23 @@ int filePositionKeyIn(const QString &line)
 IndexEntry readIndexEntry(const QString &line)
 {
     IndexEntry entry;
-    entry.isEntry = line.startsWith(QLatin1String("timestamp"));
-    entry.hasTimeCodeField = line.startsWith(QLatin1String("timestamp:"));
+    entry.isEntry = holdsAt(line, 0, "timestamp");
+    entry.hasTimeCodeField = entry.isEntry && holdsAt(line, 0, "timestamp:");
     // Other lines are passed over by every stage: their text is never read.
     if (!entry.isEntry)
         return entry;
 
-    const int comma = line.indexOf(QLatin1Char(','), timeCodeFieldStart);
+    const int comma = indexOfCharacter(line, ',', timeCodeFieldStart);
     entry.timeCode = trimmedSpan(line, qMin(timeCodeFieldStart, line.size()), comma < 0 ? line.size() : comma);
-    // Read in place: every stage reads every line, so nothing is copied here.
     bool timeReads = false;
     entry.seconds = secondsOf(viewOf(line, entry.timeCode), timeReads);
 
-    entry.positionField = trimmedSpan(line, line.lastIndexOf(QLatin1Char(':')) + 1, line.size());
+    entry.positionField = trimmedSpan(line, lastIndexOfCharacter(line, ':') + 1, line.size());
     const qint64 hexValue = hexValueOf(viewOf(line, entry.positionField));
     const bool positionReads = hexValue >= 0;
     entry.position = positionReads ? hexValue : 0;
 
-    entry.filePositionKey = filePositionKeyIn(line);
+    entry.filePositionKey = filePositionKeyIn(line, comma);
     entry.readable = entry.hasTimeCodeField && timeReads && positionReads && entry.filePositionKey >= 0;
     return entry;
 }

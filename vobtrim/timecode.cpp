@@ -1,5 +1,7 @@
 #include "timecode.h"
 
+#include "decimaltext.h"
+
 #include <QTime>
 
 namespace {
@@ -51,29 +53,12 @@ TimeFields timeFieldsOf(QStringView text)
 // Largest remainder in milliseconds that still converts to a 64-bit integer.
 constexpr double maxMilliseconds = 9.0e18;
 
-// Writes value in decimal, as QString::number gives it, and returns the end.
-char *putNumber(char *out, qint64 value)
-{
-    char digits[24];
-    int count = 0;
-    quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
-    do {
-        digits[count++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    if (value < 0)
-        *out++ = '-';
-    while (count > 0)
-        *out++ = digits[--count];
-    return out;
-}
-
 // At least two digits: a "0" in front of a value below 10.
 char *putTwoDigits(char *out, qint64 value)
 {
     if (value < 10)
         *out++ = '0';
-    return putNumber(out, value);
+    return putDecimal(out, value);
 }
 
 double secondsOfFields(const TimeFields &time)
@@ -136,7 +121,7 @@ QString secondsToTimeCode(double seconds)
         for (const double below : {10.0, 100.0})
             if (r < below)
                 *end++ = '0';
-        end = putNumber(end, qint64(r));
+        end = putDecimal(end, qint64(r));
     }
     return QString::fromLatin1(text, int(end - text));
 }

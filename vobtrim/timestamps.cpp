@@ -4,6 +4,8 @@
 #include "indexfields.h"
 #include "timecode.h"
 
+#include <QStringBuilder>
+
 namespace {
 
 double rangeStartHolding(double time, const QVector<CutRange> &ranges, double &precedingDuration)
@@ -20,7 +22,7 @@ double rangeStartHolding(double time, const QVector<CutRange> &ranges, double &p
 // Puts the new time code in place of the field's text, keeping the blanks around it.
 QString withTimeCode(const QString &line, const TextSpan &span, const QString &timeCode)
 {
-    return line.left(span.start) + timeCode + line.mid(span.end);
+    return line.leftRef(span.start) % timeCode % line.midRef(span.end);
 }
 
 } // namespace
