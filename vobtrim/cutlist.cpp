@@ -3,6 +3,8 @@
 #include "indexfields.h"
 #include "timecode.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 namespace {
@@ -92,7 +94,7 @@ QStringList markUnneededLines(const QStringList &lines, const QStringList &cutLi
         const QString line = untrimmed.trimmed();
         const IndexEntry entry = readIndexEntry(line);
         const bool unneeded = entry.isEntry && ranges.holderOf(entry.seconds) < 0;
-        marked.append(unneeded ? QLatin1Char('#') + line : line);
+        marked.append(unneeded ? QString(QLatin1Char('#') % line) : line);
     }
     return marked;
 }
