@@ -5,7 +5,7 @@
 #   RUNS=5          runs of each command; the median wall time is reported
 #   SIZE=1073741824 bytes per input
 #
-# Per format (H.264, MPEG-2, MPEG-4 Part 2, VC-1) the sample streams of
+# Per format (H.264, H.265, MPEG-2, MPEG-4 Part 2, VC-1) the sample streams of
 # samples/video/ are concatenated (concatenated elementary streams stay valid)
 # and cut to SIZE. With the page cache warm, it prints the median time of
 # `gopscan FILE noprogress` and of
@@ -17,7 +17,7 @@
 # progress lines (gopscan FILE against gopscan FILE noprogress). Then the peak
 # memory of every counter on two inputs made to hurt: SIZE bytes without any
 # start code (zeros) and SIZE bytes of 00 00 01 01 repeated.
-# Aims: gopscan at most 1.25x the floor, peak memory under 16 MiB on real
+# Aims: gopscan within 1.25x the time of cat, peak memory under 16 MiB on real
 # streams and under 64 MiB on any input. Needs python3 and a C compiler;
 # Linux only.
 set -eu
@@ -130,6 +130,7 @@ make_input() {
 video="$root/samples/video"
 echo "making inputs of $size bytes in $work"
 make_input "$work/big.264" "$video"/*.264
+make_input "$work/big.265" "$video"/*.265
 make_input "$work/big.m2v" "$video"/*.m2v
 make_input "$work/big.m4v" "$video"/*.m4v
 make_input "$work/big.vc1" "$video"/*.vc1
@@ -187,7 +188,7 @@ echo "inputs made to hurt: peak MiB, seconds of one run and the printed count pe
 printf '%-28s %8s %8s %8s\n' input "peak MiB" seconds count
 for name in zeros codes; do
     cat "$work/$name" > /dev/null
-    for extension in 264 m2v m4v vc1; do
+    for extension in 264 265 m2v m4v vc1; do
         ln -sf "$work/$name" "$work/$name.$extension"
         input="$work/$name.$extension"
         count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')

@@ -2,12 +2,32 @@
 
 #include "console.h"
 
+#include <algorithm>
+
+namespace {
+
+// A file's read block is read in pieces of this size, each scanned while it is still in the
+// processor's cache; copying a whole block first would push it out before the scan.
+constexpr int cachedPiece = 262144;
+
+} // namespace
+
 ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
                      const std::function<void(SearchBuffer &)> &examine)
 {
     SearchBuffer buffer(scheme.readBlock);
+    // A pipe hands over whatever it holds, so it is read a whole block at a time.
+    const int piece = input.isSequential() ? scheme.readBlock
+                                           : std::min(cachedPiece, scheme.readBlock);
     for (;;) {
-        switch (buffer.appendBlock(input)) {
+        // The cap and the short-buffer rule are measured when the whole block is in. Scanning a
+        // block before that is safe only where the block cannot take the unconsumed bytes over
+        // the cap; then only the first piece is needed to tell, since a full piece is longer
+        // than the smallest searched buffer.
+        const bool byPieces = piece < scheme.readBlock
+                              && buffer.unconsumedBytes() + scheme.readBlock <= scheme.bufferCap;
+        int asked = byPieces ? piece : scheme.readBlock;
+        switch (buffer.appendBlock(input, asked)) {
         case BlockRead::Failed:
             return ScanEnd::ReadFailed;
         case BlockRead::EndOfInput:
@@ -24,5 +44,15 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
             return ScanEnd::Completed;
         progress.print();
         examine(buffer);
+        // The rest of the block. A short piece ends it, as a short read ends a block; a failed
+        // read ends it too, and the next block's read tells the failure.
+        int blockRead = buffer.lastRead();
+        while (buffer.lastRead() == asked && blockRead < scheme.readBlock) {
+            asked = std::min(piece, scheme.readBlock - blockRead);
+            if (buffer.appendBlock(input, asked) != BlockRead::Appended)
+                break;
+            blockRead += buffer.lastRead();
+            examine(buffer);
+        }
     }
 }

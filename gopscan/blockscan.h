@@ -19,7 +19,9 @@ struct ScanScheme
 
 enum class ScanEnd { Completed, ReadFailed, BufferCapExceeded };
 
-// Reads the input to its end, calling `examine` once per block after its progress line. Prints
-// the buffer cap message itself; a read failure is left to the caller to report.
+// Reads the input to its end, printing one progress line per read block and calling `examine`
+// after it on the block's bytes: on a whole block, or on each piece of a file's block as it
+// arrives where the block cannot reach the cap, which prints the same lines. Prints the buffer cap
+// message itself; a read failure is left to the caller to report.
 ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
                      const std::function<void(SearchBuffer &)> &examine);

@@ -8,7 +8,7 @@ namespace {
 constexpr int fewestWords = 2; // program name and input path
 constexpr int mostWords = 4;   // and two option words
 
-QByteArray finalCountText(int frames)
+QByteArray finalCountText(qint64 frames)
 {
     return "framecount: " + QByteArray::number(frames);
 }

@@ -1,55 +1,37 @@
 #include "h264counter.h"
 
-#include "blockscan.h"
-#include "examinestartcodes.h"
 #include "h264summary.h"
 #include "h264tally.h"
-#include "inputfile.h"
-
-#include <QFile>
 
 namespace {
 
-constexpr int readBlock = 2097152;
-constexpr qint64 bufferCap = 41943040;
-// The start code, the NAL header byte and the byte holding the lead bit.
-constexpr int examinedLength = 5;
-
-void examineNalUnits(SearchBuffer &buffer, H264Tally &tally, bool listElements)
+class H264Examiner : public StartCodeExaminer
 {
-    const uchar *data = buffer.data();
-    examineStartCodes(buffer, anyStartCode, examinedLength, [&](int position) {
+public:
+    explicit H264Examiner(bool listElements) : m_listElements(listElements) {}
+
+    int examine(const uchar *data, int position) override
+    {
+        // The header byte after the 3-byte start code, then the byte holding the lead bit.
         const uchar header = data[position + 3];
         const bool lead = (data[position + 4] & 0x80) != 0;
-        return position + tallyNalUnit(tally, header, lead, listElements);
-    });
-}
+        return position + tallyNalUnit(m_tally, header, lead, m_listElements);
+    }
+
+    qint64 finish() override
+    {
+        printLines(h264SummaryLines(m_tally));
+        return m_tally.frameCount - 1;
+    }
+
+private:
+    H264Tally m_tally;
+    bool m_listElements;
+};
 
 } // namespace
 
-FrameCount countH264Frames(const QString &path, bool listElements, bool noProgress)
+std::unique_ptr<StartCodeExaminer> startH264Count(bool listElements)
 {
-    QFile input(path);
-    if (!openInput(input)) {
-        printOpenFailure(path);
-        return {};
-    }
-    return countH264Input(input, path, listElements, noProgress);
-}
-
-FrameCount countH264Input(QIODevice &input, const QString &path, bool listElements,
-                          bool noProgress)
-{
-    ProgressLine progress(blocksAsStreamText(double(input.size()) / readBlock), !noProgress);
-    H264Tally tally;
-    const ScanEnd end = scanInBlocks(input, {readBlock, examinedLength, bufferCap}, progress,
-                                     [&](SearchBuffer &buffer) {
-                                         examineNalUnits(buffer, tally, listElements);
-                                     });
-    if (end == ScanEnd::ReadFailed)
-        printReadFailure(path);
-    if (end != ScanEnd::Completed)
-        return {};
-    printH264Summary(tally);
-    return {tally.frameCount - 1, true};
+    return std::make_unique<H264Examiner>(listElements);
 }

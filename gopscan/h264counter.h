@@ -1,17 +1,9 @@
-// Counts the pictures of an H.264 Annex B byte stream.
+// The H.264 row's examination: pictures of an Annex B byte stream, with NAL statistics.
 #pragma once
 
-#include "framecount.h"
+#include "frameformat.h"
 
-#include <QIODevice>
-#include <QString>
-
-// Counts the pictures of the stream at `path`. After a completed scan the result is the number
-// of pictures minus one (-1 for none), as callers expect; 0 when the input cannot be opened or
-// read, or holds more than 40 MiB without a start code. Prints progress lines, with
-// `listElements` one line per picture, and after a completed scan the NAL statistics.
-FrameCount countH264Frames(const QString &path, bool listElements, bool noProgress);
-
-// The same count on an input that is already open; `path` names it in messages.
-FrameCount countH264Input(QIODevice &input, const QString &path, bool listElements,
-                          bool noProgress);
+// Counts a picture at each slice NAL unit whose lead bit (first_mb_in_slice 0) is set, listing
+// it when `listElements` is set. The finished count is the number of pictures minus one (-1 for
+// none), as callers expect, after the NAL statistics have been printed.
+std::unique_ptr<StartCodeExaminer> startH264Count(bool listElements);

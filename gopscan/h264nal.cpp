@@ -1,5 +1,7 @@
 #include "h264nal.h"
 
+#include "tallylines.h"
+
 NalClass nalClass(uchar header)
 {
     switch (header) {
@@ -50,17 +52,12 @@ const char *summaryKind(uchar header)
 
 } // namespace
 
-QByteArray keyText(uchar header)
-{
-    return "0x" + QByteArray::number(header, 16).rightJustified(2, '0');
-}
-
 QByteArray listingLabel(uchar header)
 {
-    return QByteArray(" : ") + listingKind(header) + " (" + keyText(header) + ')';
+    return namedKey(listingKind(header), header);
 }
 
-QByteArray summaryPrefix(uchar header)
+QByteArray summaryLabel(uchar header)
 {
-    return QByteArray(summaryKind(header)) + " (";
+    return namedKey(summaryKind(header), header);
 }

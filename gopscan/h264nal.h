@@ -10,9 +10,7 @@ enum class NalClass { Picture, ParameterSet, Other };
 // nal_ref_idc are parameter sets; every other byte is other.
 NalClass nalClass(uchar header);
 bool isIdrPicture(uchar header);
-// " : IDR (0x65)", the text after the picture number in a listing line.
+// "IDR (0x65)", a picture's label in a listing line.
 QByteArray listingLabel(uchar header);
-// "IDR (", the text before the key in the summary's counted block.
-QByteArray summaryPrefix(uchar header);
-// "0x" and two lower-case hexadecimal digits.
-QByteArray keyText(uchar header);
+// "IDR (0x65)", a picture's label in the summary's counted block.
+QByteArray summaryLabel(uchar header);

@@ -8,4 +8,3 @@
 // The summary's lines in order (an empty entry is an empty line); the entries of each block in
 // ascending header byte.
 QByteArrayList h264SummaryLines(const H264Tally &tally);
-void printH264Summary(const H264Tally &tally);

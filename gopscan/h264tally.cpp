@@ -10,7 +10,7 @@ void countPicture(H264Tally &tally, uchar header, bool listElements)
     ++tally.frameCount;
     ++tally.counted[header];
     if (listElements)
-        printLine(QByteArray::number(tally.frameCount - 1) + listingLabel(header));
+        printLine(listingLine(tally.frameCount - 1, listingLabel(header)));
     if (isIdrPicture(header)) {
         // The first IDR picture is measured from the start of the stream.
         tally.maxGopSize = qMax(tally.maxGopSize, tally.frameCount - tally.idrMark);

@@ -1,19 +1,16 @@
 // What the H.264 counter gathers from the NAL units it examines.
 #pragma once
 
-#include <QtGlobal>
-
-#include <array>
+#include "tallylines.h"
 
 struct H264Tally
 {
-    int frameCount = 0;  // pictures counted so far
-    int idrMark = 0;     // frameCount at the latest counted IDR picture
-    int maxGopSize = 0;  // the largest distance between IDR marks
-    // Occurrences per header byte.
-    std::array<int, 256> counted{};
-    std::array<int, 256> parameterSets{};
-    std::array<int, 256> unknown{};
+    qint64 frameCount = 0; // pictures counted so far
+    qint64 idrMark = 0;    // frameCount at the latest counted IDR picture
+    qint64 maxGopSize = 0; // the largest distance between IDR marks
+    HeaderTally counted{};
+    HeaderTally parameterSets{};
+    HeaderTally unknown{};
 };
 
 // Takes in the NAL unit whose header byte and lead bit (top bit of the byte after the header)

@@ -22,6 +22,6 @@ private:
     QByteArray m_prefix;
     QByteArray m_suffix;
     QByteArray m_line;
-    int m_block = 1;
+    qint64 m_block = 1;
     bool m_enabled;
 };

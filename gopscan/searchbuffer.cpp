@@ -27,29 +27,33 @@ qint64 readBlockFrom(QIODevice &input, char *data, qint64 size)
 } // namespace
 
 SearchBuffer::SearchBuffer(int readBlock)
-    : m_bytes(readBlock + tailReserve, '\0'), m_readBlock(readBlock)
+    : m_bytes(readBlock + tailReserve, Qt::Uninitialized), m_readBlock(readBlock)
 {
 }
 
-BlockRead SearchBuffer::appendBlock(QIODevice &input)
+BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
 {
+    m_lastRead = 0;
     // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
     if (!input.isSequential() && input.atEnd())
         return BlockRead::EndOfInput;
+    if (size <= 0 || size > m_readBlock)
+        size = m_readBlock;
     const int kept = m_end - m_searchFrom;
-    if (kept + m_readBlock > m_bytes.size())
-        m_bytes.resize(kept + m_readBlock);
+    if (kept + size > m_bytes.size())
+        m_bytes.resize(kept + size);
     char *bytes = m_bytes.data();
     std::memmove(bytes, bytes + m_searchFrom, size_t(kept));
     m_streamOffset += m_searchFrom;
     m_searchFrom = 0;
     m_end = kept;
-    const qint64 read = readBlockFrom(input, bytes + kept, m_readBlock);
+    const qint64 read = readBlockFrom(input, bytes + kept, size);
     if (read < 0 || (read == 0 && !input.isSequential() && !input.atEnd()))
         return BlockRead::Failed;
     if (read == 0)
         return BlockRead::EndOfInput;
     m_end += int(read);
+    m_lastRead = int(read);
     return BlockRead::Appended;
 }
 

@@ -11,10 +11,12 @@ class SearchBuffer
 public:
     explicit SearchBuffer(int readBlock);
 
-    // Reads the next block after the bytes still to be searched; the bytes before them are
-    // dropped first. EndOfInput when the input was already at its end, Failed when a read gives
-    // nothing before the end.
-    BlockRead appendBlock(QIODevice &input);
+    // Reads up to `size` bytes (at most the read block; all of it when 0) after the bytes still
+    // to be searched; the bytes before them are dropped first. EndOfInput when the input was
+    // already at its end, Failed when a read gives nothing before the end.
+    BlockRead appendBlock(QIODevice &input, int size = 0);
+    // The bytes the last appendBlock read.
+    int lastRead() const { return m_lastRead; }
 
     const QByteArray &bytes() const { return m_bytes; }
     const uchar *data() const { return reinterpret_cast<const uchar *>(m_bytes.constData()); }
@@ -24,6 +26,8 @@ public:
     int end() const { return m_end; }
     // Bytes read since the last consumption, including any no longer kept in memory.
     qint64 unconsumedBytes() const { return m_streamOffset + m_end - m_consumedUpTo; }
+    // Bytes read so far.
+    qint64 bytesRead() const { return m_streamOffset + m_end; }
 
     // Consumes everything before `index`; the next search starts there.
     void consumeTo(int index);
@@ -36,6 +40,7 @@ private:
     int m_readBlock;
     int m_searchFrom = 0;
     int m_end = 0;
+    int m_lastRead = 0;
     qint64 m_streamOffset = 0; // position in the input of m_bytes[0]
     qint64 m_consumedUpTo = 0; // position in the input of the first unconsumed byte
 };

@@ -1,15 +1,8 @@
-// Counts the frames of a VC-1 or MPEG-4 Part 2 elementary stream by their frame start codes.
+// The VC-1 and MPEG-4 Part 2 rows' examination: every start code searched is one frame.
 #pragma once
 
-#include "framecount.h"
+#include "frameformat.h"
 
-#include <QIODevice>
-#include <QString>
-
-// Counts the 00 00 01 0D (pattern 1, VC-1) or 00 00 01 B6 (pattern 2, MPEG-4 Part 2) start codes
-// of the stream at `path`; 0 when the input cannot be opened or read, or for another pattern.
-FrameCount countStartCodeFrames(const QString &path, int pattern, bool noProgress);
-
-// The same count on an input that is already open; `path` names it in messages.
-FrameCount countStartCodeInput(QIODevice &input, const QString &path, int pattern,
-                               bool noProgress);
+// Counts each occurrence of the row's 4-byte start code (00 00 01 0D for VC-1, 00 00 01 B6 for
+// MPEG-4 Part 2); nothing after it is read.
+std::unique_ptr<StartCodeExaminer> startFrameStartCodeCount(bool listElements);

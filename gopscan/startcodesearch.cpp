@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 // Each pattern has a full test and a cheaper one on two of its bytes, which rarely both match
@@ -66,11 +70,70 @@ int findFirst(const uchar *data, int from, int end, const Pattern &pattern)
     return -1;
 }
 
+// Wider vectors where the processor has them: one test of 64 positions gives a bit per position
+// where the cheaper test holds, so each candidate is visited directly.
+#if defined(__GNUC__) && defined(__x86_64__)
+#define HAVE_WIDE_VECTOR_SEARCH 1
+
+// Bit i is set where at[i + first] == firstValue and at[i + first + 1] == secondValue.
+__attribute__((target("avx2"))) quint64 pairMask(const uchar *at, __m256i firstValue,
+                                                 __m256i secondValue)
+{
+    quint64 mask = 0;
+    for (int half = 0; half < 2; ++half) {
+        const auto *first = reinterpret_cast<const __m256i *>(at + 32 * half);
+        const auto *second = reinterpret_cast<const __m256i *>(at + 32 * half + 1);
+        const __m256i both = _mm256_and_si256(
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(first), firstValue),
+            _mm256_cmpeq_epi8(_mm256_loadu_si256(second), secondValue));
+        mask |= quint64(quint32(_mm256_movemask_epi8(both))) << (32 * half);
+    }
+    return mask;
+}
+
+// The cheaper test on bytes 1 and 2 (00 01) or 2 and 3 (01 suffix), then the full one.
+template <typename Pattern>
+__attribute__((target("avx2"))) int findFirstWide(const uchar *data, int from, int end,
+                                                  const Pattern &pattern, uchar firstValue,
+                                                  uchar secondValue, int offset)
+{
+    const __m256i first = _mm256_set1_epi8(char(firstValue));
+    const __m256i second = _mm256_set1_epi8(char(secondValue));
+    const int last = end - Pattern::length;
+    int index = from;
+    // Each test reads 65 bytes from index + offset.
+    for (; index + offset + 65 <= end; index += 64) {
+        for (quint64 mask = pairMask(data + index + offset, first, second); mask != 0;
+             mask &= mask - 1) {
+            const int position = index + __builtin_ctzll(mask);
+            if (position > last)
+                return -1;
+            if (pattern.beginsAt(data + position))
+                return position;
+        }
+    }
+    return findFirst(data, index, end, pattern);
+}
+#endif
+
 } // namespace
 
-int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern)
+int findStartCodePortably(const uchar *data, int from, int end, const StartCodePattern &pattern)
 {
     if (pattern.length == StartCode::length)
         return findFirst(data, from, end, StartCode());
     return findFirst(data, from, end, StartCodeWithSuffix{pattern.suffix});
+}
+
+int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern)
+{
+#ifdef HAVE_WIDE_VECTOR_SEARCH
+    if (__builtin_cpu_supports("avx2")) {
+        if (pattern.length == StartCode::length)
+            return findFirstWide(data, from, end, StartCode(), 0, 1, 1);
+        return findFirstWide(data, from, end, StartCodeWithSuffix{pattern.suffix}, 1,
+                             pattern.suffix, 2);
+    }
+#endif
+    return findStartCodePortably(data, from, end, pattern);
 }

@@ -18,5 +18,7 @@ constexpr StartCodePattern startCodeWith(uchar suffix)
 }
 
 // The index of the first occurrence of the pattern that begins at or after `from` and ends
-// before `end`, or -1.
+// before `end`, or -1. Uses the processor's wide vectors where it has them.
 int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern);
+// The same without them, as on processors that lack them.
+int findStartCodePortably(const uchar *data, int from, int end, const StartCodePattern &pattern);

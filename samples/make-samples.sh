@@ -359,5 +359,6 @@ make_vobsub
 sh "$here/make-multilang-samples.sh"
 make_video
 write_counts
+sh "$here/make-hevc-samples.sh" > /dev/null
 echo "subtitles: $(grep -c '^timestamp:' "$vobsub_dir/sample.idx") in $vobsub_dir/sample.idx"
 cat "$video_dir/ffprobe-counts.tsv"

@@ -25,6 +25,17 @@ grep '^timestamp:' "$demo/sample.idx"
 echo "-- after: $demo/out/sample_cut.idx"
 grep '^timestamp:' "$demo/out/sample_cut.idx"
 
+# A pair with two languages whose packs interleave is cut track by track.
+cp samples/vobsub/two-languages.idx samples/vobsub/two-languages.sub "$demo/"
+echo
+echo "== vobtrim $demo/two-languages.idx \"$cutlist\" $demo/out"
+status=0
+build/bin/vobtrim "$demo/two-languages.idx" "$cutlist" "$demo/out" || status=$?
+echo "(exit code $status)"
+ls -l "$demo/two-languages_cut.sub" "$demo/out/two-languages_cut.idx"
+echo "-- after: $demo/out/two-languages_cut.idx"
+grep -E '^(id:|timestamp:)' "$demo/out/two-languages_cut.idx"
+
 for stream in samples/video/*; do
     case "$stream" in *.tsv|*.md) continue ;; esac
     echo

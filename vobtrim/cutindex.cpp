@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <limits>
+#include <utility>
 
 QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
                          const QString &indexPath)
@@ -27,7 +28,9 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     // place of the .sub has no end to measure against: it is refused when it
     // is to be opened.
     const bool subIsFile = isRegularFileWithin(subPath);
-    const IndexProblem problem = firstIndexProblem(indexText, subIsFile ? fileSize(subPath)
+    // The index is split into its lines once; every stage reads these.
+    QStringList lines = trimmedIndexLines(indexText);
+    const IndexProblem problem = firstIndexProblem(lines, subIsFile ? fileSize(subPath)
                                                                         : std::numeric_limits<qint64>::max());
     if (problem.kind != IndexProblem::None) {
         printLine(indexProblemMessage(problem, indexPath));
@@ -35,13 +38,12 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     }
     // Several tracks in one .sub: an entry doesn't reach up to the next one, so
     // each subtitle is measured by its own packs (and checked on the way).
-    const bool byTrack = isCutTrackByTrack(trimmedIndexLines(indexText));
-    QStringList lines;
+    const bool byTrack = isCutTrackByTrack(lines);
     if (byTrack) {
-        if (!measureTracks(indexText, subPath, indexPath, lines))
+        if (!measureTracks(subPath, indexPath, lines))
             return QString();
     } else {
-        lines = calculateSizes(indexText, subPath);
+        lines = calculateSizes(std::move(lines), subPath);
     }
     printLine(tr("Marking unneeded lines,.."));
     lines = markUnneededLines(lines, cutList);
@@ -66,13 +68,12 @@ bool Cutter::openSub(QFile &input, const QString &subPath)
     return true;
 }
 
-bool Cutter::measureTracks(const QString &indexText, const QString &subPath, const QString &indexPath,
-                           QStringList &lines)
+bool Cutter::measureTracks(const QString &subPath, const QString &indexPath, QStringList &lines)
 {
     QFile input(subPath);
     if (!openSub(input, subPath))
         return false;
-    MeasuredIndex measured = measureSubtitles(indexText, input);
+    MeasuredIndex measured = measureSubtitles(lines, input);
     if (measured.readFailed) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
         return false;

@@ -3,15 +3,11 @@
 #include "indexfields.h"
 #include "timecode.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 
 namespace {
-
-bool isHeld(double time, const QVector<CutRange> &ranges)
-{
-    return std::any_of(ranges.cbegin(), ranges.cend(),
-                       [time](const CutRange &range) { return range.holds(time); });
-}
 
 } // namespace
 
@@ -33,9 +29,57 @@ QVector<CutRange> cutRangesOf(const QStringList &cutList)
     return ranges;
 }
 
+CutRangeFinder::CutRangeFinder(const QVector<CutRange> &list)
+    : ranges(list)
+{
+    // Summed in list order, as a walk through the list adds them up.
+    precedingDurations.reserve(ranges.size() + 1);
+    double duration = 0.0;
+    for (const CutRange &range : ranges) {
+        precedingDurations.append(duration);
+        duration += range.end - range.start;
+    }
+    precedingDurations.append(duration);
+
+    // A range whose end isn't after its start holds no time and is left out.
+    for (int i = 0; i < ranges.size(); ++i) {
+        if (ranges.at(i).start < ranges.at(i).end)
+            byStart.append(i);
+    }
+    std::stable_sort(byStart.begin(), byStart.end(),
+                     [this](int a, int b) { return ranges.at(a).start < ranges.at(b).start; });
+    for (int i = 1; i < byStart.size() && !overlapping; ++i)
+        overlapping = ranges.at(byStart.at(i - 1)).end > ranges.at(byStart.at(i)).start;
+    if (overlapping)
+        byStart.clear();
+}
+
+int CutRangeFinder::holderOf(double time) const
+{
+    if (overlapping) {
+        for (int i = 0; i < ranges.size(); ++i) {
+            if (ranges.at(i).holds(time))
+                return i;
+        }
+        return -1;
+    }
+    // Without overlaps only the last range starting at or before the time can hold it.
+    const auto after = std::upper_bound(byStart.cbegin(), byStart.cend(), time,
+                                        [this](double t, int i) { return t < ranges.at(i).start; });
+    if (after == byStart.cbegin())
+        return -1;
+    const int candidate = *(after - 1);
+    return ranges.at(candidate).holds(time) ? candidate : -1;
+}
+
+double CutRangeFinder::durationBefore(int index) const
+{
+    return precedingDurations.at(index < 0 ? ranges.size() : index);
+}
+
 bool isInCutList(const QString &line, const QStringList &cutList)
 {
-    return isHeld(timeOf(line), cutRangesOf(cutList));
+    return CutRangeFinder(cutRangesOf(cutList)).holderOf(timeOf(line)) >= 0;
 }
 
 QStringList markUnneededLines(const QStringList &lines, const QStringList &cutList)
@@ -43,14 +87,14 @@ QStringList markUnneededLines(const QStringList &lines, const QStringList &cutLi
     if (cutList.isEmpty())
         return lines;
     // The ranges are read once, not once per line.
-    const QVector<CutRange> ranges = cutRangesOf(cutList);
+    const CutRangeFinder ranges(cutRangesOf(cutList));
     QStringList marked;
     marked.reserve(lines.size());
     for (const QString &untrimmed : lines) {
         const QString line = untrimmed.trimmed();
         const IndexEntry entry = readIndexEntry(line);
-        const bool unneeded = entry.isEntry && !isHeld(entry.seconds, ranges);
-        marked.append(unneeded ? QLatin1Char('#') + line : line);
+        const bool unneeded = entry.isEntry && ranges.holderOf(entry.seconds) < 0;
+        marked.append(unneeded ? QString(QLatin1Char('#') % line) : line);
     }
     return marked;
 }

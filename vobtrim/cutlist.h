@@ -20,6 +20,29 @@ CutRange cutRangeOf(const QString &item);
 
 QVector<CutRange> cutRangesOf(const QStringList &cutList);
 
+// Which range of a cut list holds a time. Every kept and every dropped entry
+// asks, and lists have hundreds of ranges: ranges that don't overlap (the
+// usual list, in any order) are found by binary search, overlapping ones by
+// going through the list in order.
+class CutRangeFinder
+{
+public:
+    explicit CutRangeFinder(const QVector<CutRange> &list);
+
+    // Index of the first range in list order that holds the time, or -1.
+    int holderOf(double time) const;
+    // The lengths of the ranges before the index summed in list order; of all
+    // ranges for -1.
+    double durationBefore(int index) const;
+    const CutRange &range(int index) const { return ranges.at(index); }
+
+private:
+    QVector<CutRange> ranges;
+    QVector<double> precedingDurations; // one more than ranges: the last is the sum of all
+    QVector<int> byStart;               // ranges that hold any time, by start; empty when some overlap
+    bool overlapping = false;
+};
+
 // True when some range holds the time of the timestamp line.
 bool isInCutList(const QString &line, const QStringList &cutList);
 

@@ -44,11 +44,10 @@ private:
     // Opens the input .sub (given as input, closed) for reading; false, with the
     // failure line printed, when it is no regular file or can't be opened.
     static bool openSub(QFile &input, const QString &subPath);
-    // Stage 1 of a cut made track by track: lines gets the measured index
-    // lines. False when the .sub can't be read or an entry points at no
-    // subtitle (the reason has been printed).
-    static bool measureTracks(const QString &indexText, const QString &subPath, const QString &indexPath,
-                              QStringList &lines);
+    // Stage 1 of a cut made track by track: the trimmed index lines become
+    // the measured ones. False when the .sub can't be read or an entry points
+    // at no subtitle (the reason has been printed).
+    static bool measureTracks(const QString &subPath, const QString &indexPath, QStringList &lines);
     // Stage 3: gathers each kept subtitle's packs when the index is cut track by
     // track, else copies each kept entry's byte range.
     static bool writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack);

@@ -17,7 +17,11 @@ IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QStrin
 
 IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize)
 {
-    const QStringList lines = trimmedIndexLines(indexText);
+    return firstIndexProblem(trimmedIndexLines(indexText), subSize);
+}
+
+IndexProblem firstIndexProblem(const QStringList &lines, qint64 subSize)
+{
     for (int i = 0; i < lines.size(); ++i) {
         const QString &line = lines.at(i);
         // The same entries and positions that stage 1 measures.

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 struct IndexProblem
 {
@@ -21,6 +22,8 @@ IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QStrin
 // An entry at the end is fine: in one track it is 0 bytes long. None when the
 // whole index can be cut.
 IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize);
+// The same for the index text's lines as trimmedIndexLines gives them.
+IndexProblem firstIndexProblem(const QStringList &lines, qint64 subSize);
 
 // The console line that refuses the index at indexPath for the problem.
 QString indexProblemMessage(const IndexProblem &problem, const QString &indexPath);

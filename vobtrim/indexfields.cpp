@@ -2,9 +2,30 @@
 
 namespace {
 
-QString afterLastColon(const QString &line)
+// The longest run of decimal digits that can't overflow.
+constexpr int maxPlainDigits = 18;
+
+// The text, trimmed, read as QString::toLongLong(nullptr, 10) reads it. The
+// sized form's plain digits are read in place, as stages 3 and 4 read them on
+// every entry; any other text goes to Qt's reading.
+qint64 decimalOf(QStringView text)
 {
-    return line.mid(line.lastIndexOf(QLatin1Char(':')) + 1).trimmed();
+    const QStringView digits = text.trimmed();
+    if (!digits.isEmpty() && digits.size() <= maxPlainDigits) {
+        qint64 value = 0;
+        bool plain = true;
+        for (const QChar c : digits) {
+            const ushort u = c.unicode();
+            if (u < '0' || u > '9') {
+                plain = false;
+                break;
+            }
+            value = value * 10 + (u - '0');
+        }
+        if (plain)
+            return value;
+    }
+    return digits.toString().toLongLong(nullptr, 10);
 }
 
 } // namespace
@@ -40,7 +61,7 @@ qint64 hexPositionOf(const QString &line)
 
 qint64 sizeOf(const QString &line)
 {
-    return afterLastColon(line).toLongLong(nullptr, 10);
+    return decimalOf(QStringView(line).mid(line.lastIndexOf(QLatin1Char(':')) + 1));
 }
 
 qint64 positionOf(const QString &line)
@@ -50,5 +71,5 @@ qint64 positionOf(const QString &line)
         return 0;
     const int start = line.lastIndexOf(QLatin1Char(':'), sizeColon - 1) + 1;
     const int comma = line.indexOf(QLatin1Char(','), start);
-    return line.mid(start, comma < 0 ? -1 : comma - start).trimmed().toLongLong(nullptr, 10);
+    return decimalOf(QStringView(line).mid(start, (comma < 0 ? line.size() : comma) - start));
 }

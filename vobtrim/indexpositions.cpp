@@ -1,20 +1,55 @@
 #include "indexpositions.h"
 
+#include "decimaltext.h"
 #include "indexfields.h"
 
 #include <QFileInfo>
 #include <QStringBuilder>
 
+#include <algorithm>
+
+namespace {
+
+constexpr int minPositionDigits = 9;
+// Hexadecimal digits of the largest position.
+constexpr int maxPositionDigits = 16;
+
+// filePositionText of a position not below 0, written backwards into text
+// (maxPositionDigits long): stage 4 writes one per kept entry.
+QLatin1String positionDigits(char *text, qint64 position)
+{
+    int start = maxPositionDigits;
+    do {
+        text[--start] = "0123456789abcdef"[position & 0xF];
+        position >>= 4;
+    } while (position != 0);
+    while (start > maxPositionDigits - minPositionDigits)
+        text[--start] = '0';
+    return QLatin1String(text + start, maxPositionDigits - start);
+}
+
+} // namespace
+
 QString sizedForm(const QString &line, qint64 position, qint64 size)
 {
     // Built in one allocation: stage 1 makes one such line per entry.
-    return line.leftRef(line.lastIndexOf(QLatin1Char(':')) + 1) % QLatin1Char(' ') % QString::number(position)
-           % QLatin1String(", size: ") % QString::number(size);
+    const QLatin1String sizeKey(", size: ");
+    char numbers[2 * maxDecimalLength + 16];
+    char *end = numbers;
+    *end++ = ' ';
+    end = putDecimal(end, position);
+    end = std::copy(sizeKey.begin(), sizeKey.end(), end);
+    end = putDecimal(end, size);
+    return line.leftRef(line.lastIndexOf(QLatin1Char(':')) + 1) % QLatin1String(numbers, int(end - numbers));
 }
 
 QStringList calculateSizes(const QString &indexText, const QString &subPath)
 {
-    QStringList lines = trimmedIndexLines(indexText);
+    return calculateSizes(trimmedIndexLines(indexText), subPath);
+}
+
+QStringList calculateSizes(QStringList lines, const QString &subPath)
+{
     // Walking backwards, each entry already knows where the next one starts.
     qint64 nextPosition = fileSize(subPath);
     for (int i = lines.size() - 1; i >= 0; --i) {
@@ -51,7 +86,14 @@ QStringList adjustFilePositions(const QStringList &lines)
         }
         // A line without the key keeps its text; its bytes still count.
         const int keyAt = entry.filePositionKey;
-        adjusted.append(keyAt < 0 ? line : line.left(keyAt + key.size()) + filePositionText(runningPosition));
+        if (keyAt < 0) {
+            adjusted.append(line);
+        } else if (runningPosition < 0) {
+            adjusted.append(line.leftRef(keyAt + key.size()) % filePositionText(runningPosition));
+        } else {
+            char text[maxPositionDigits];
+            adjusted.append(line.leftRef(keyAt + key.size()) % positionDigits(text, runningPosition));
+        }
         runningPosition += sizeOf(line);
     }
     return adjusted;
@@ -59,5 +101,8 @@ QStringList adjustFilePositions(const QStringList &lines)
 
 QString filePositionText(qint64 position)
 {
-    return QString::number(position, 16).rightJustified(9, QLatin1Char('0'));
+    if (position < 0)
+        return QString::number(position, 16).rightJustified(minPositionDigits, QLatin1Char('0'));
+    char text[maxPositionDigits];
+    return positionDigits(text, position);
 }

@@ -8,6 +8,8 @@
 // "...filepos: <decimal position>, size: <decimal size>". An entry reaches up to
 // the next entry, the last one up to the end of the .sub.
 QStringList calculateSizes(const QString &indexText, const QString &subPath);
+// The same for the index text's lines as trimmedIndexLines gives them.
+QStringList calculateSizes(QStringList lines, const QString &subPath);
 
 // An entry line in the sized form: the line up to its last ":", then the
 // position and the size in decimal.

@@ -15,7 +15,7 @@ ReadWindow::ReadWindow(QIODevice &device, int blockSize)
 {
 }
 
-bool ReadWindow::load(qint64 position, int length)
+bool ReadWindow::loadBlock(qint64 position, int length)
 {
     if (position < 0 || length < 0 || length > buffer.size() || position > deviceSize - length)
         return false;

@@ -19,7 +19,13 @@ public:
     // Makes the bytes [position, position + length) readable through at();
     // length is at most the block size. False when they don't all lie inside
     // the device, or when a read fails (readFailed() then tells).
-    bool load(qint64 position, int length);
+    bool load(qint64 position, int length)
+    {
+        // Most loads fall inside the block already read: decided here, inline.
+        if (position >= bufferStart && length >= 0 && position + length <= bufferStart + filled)
+            return true;
+        return loadBlock(position, length);
+    }
 
     // A byte that the last successful load covered.
     uchar at(qint64 position) const { return uchar(buffer.at(int(position - bufferStart))); }
@@ -28,6 +34,8 @@ public:
     bool readFailed() const { return failed; }
 
 private:
+    bool loadBlock(qint64 position, int length);
+
     QIODevice &device;
     QByteArray buffer;
     qint64 deviceSize = 0;

@@ -21,8 +21,13 @@ struct EntryAt
 
 MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub)
 {
+    return measureSubtitles(trimmedIndexLines(indexText), sub);
+}
+
+MeasuredIndex measureSubtitles(const QStringList &lines, QIODevice &sub)
+{
     MeasuredIndex measured;
-    measured.lines = trimmedIndexLines(indexText);
+    measured.lines = lines;
     QVector<EntryAt> entries;
     for (int i = 0; i < measured.lines.size(); ++i) {
         const IndexEntry entry = readIndexEntry(measured.lines.at(i));

@@ -22,3 +22,5 @@ struct MeasuredIndex
 // number of tracks; measuring stops at the first entry that fails. Entries
 // must read (see firstIndexProblem).
 MeasuredIndex measureSubtitles(const QString &indexText, QIODevice &sub);
+// The same for the index text's lines as trimmedIndexLines gives them.
+MeasuredIndex measureSubtitles(const QStringList &lines, QIODevice &sub);

@@ -1,5 +1,7 @@
 #include "timecode.h"
 
+#include "decimaltext.h"
+
 #include <QTime>
 
 namespace {
@@ -12,7 +14,7 @@ struct TimeFields
     int msec = -1;
 };
 
-int digitsAt(const QString &text, int position, int count)
+int digitsAt(QStringView text, int position, int count)
 {
     int value = 0;
     for (int i = position; i < position + count; ++i) {
@@ -27,7 +29,7 @@ int digitsAt(const QString &text, int position, int count)
 // The fields of an "hh:mm:ss:zzz" text exactly as QTime::fromString reads them.
 // Index lines hold tens of thousands of time codes, and QTime's general parser
 // is slow, so the plain form is read here directly; anything else goes to QTime.
-TimeFields timeFieldsOf(const QString &text)
+TimeFields timeFieldsOf(QStringView text)
 {
     TimeFields fields;
     if (text.size() == 12 && text.at(2) == QLatin1Char(':') && text.at(5) == QLatin1Char(':')
@@ -40,7 +42,7 @@ TimeFields timeFieldsOf(const QString &text)
             && fields.second >= 0 && fields.second <= 59 && fields.msec >= 0)
             return fields;
     }
-    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss:zzz"));
+    const QTime time = QTime::fromString(text.toString(), QStringLiteral("hh:mm:ss:zzz"));
     fields.hour = time.hour();
     fields.minute = time.minute();
     fields.second = time.second();
@@ -51,22 +53,36 @@ TimeFields timeFieldsOf(const QString &text)
 // Largest remainder in milliseconds that still converts to a 64-bit integer.
 constexpr double maxMilliseconds = 9.0e18;
 
-QString twoDigits(qint64 value)
+// At least two digits: a "0" in front of a value below 10.
+char *putTwoDigits(char *out, qint64 value)
 {
-    return (value < 10 ? QStringLiteral("0") : QString()) + QString::number(value);
+    if (value < 10)
+        *out++ = '0';
+    return putDecimal(out, value);
+}
+
+double secondsOfFields(const TimeFields &time)
+{
+    // An unreadable text reads -1 in every field, which gives -3661.001 here.
+    double r = time.hour * 60.0;
+    r = (time.minute + r) * 60.0;
+    r = time.second + r;
+    r = time.msec / 1000.0 + r;
+    return r;
 }
 
 } // namespace
 
 double timeCodeToSeconds(const QString &timeCode)
 {
-    // An unreadable text reads -1 in every field, which gives -3661.001 here.
-    const TimeFields time = timeFieldsOf(timeCode);
-    double r = time.hour * 60.0;
-    r = (time.minute + r) * 60.0;
-    r = time.second + r;
-    r = time.msec / 1000.0 + r;
-    return r;
+    return secondsOfFields(timeFieldsOf(timeCode));
+}
+
+double readTimeCode(QStringView text, bool &reads)
+{
+    const TimeFields time = timeFieldsOf(text);
+    reads = time.hour >= 0;
+    return secondsOfFields(time);
 }
 
 bool isTimeCode(const QString &text)
@@ -90,10 +106,22 @@ QString secondsToTimeCode(double seconds)
     const qint64 wholeSeconds = qint64(r / 1000.0);
     r -= double(wholeSeconds * 1000);
 
-    QString text = twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
-                   + twoDigits(wholeSeconds);
-    if (r < 1.0)
-        return text + QStringLiteral(":000");
-    const QString padding = r < 10.0 ? QStringLiteral("00") : r < 100.0 ? QStringLiteral("0") : QString();
-    return text + QLatin1Char(':') + padding + QString::number(qint64(r));
+    // Written into one buffer: stage 5 makes one time code per kept entry.
+    char text[96];
+    char *end = putTwoDigits(text, hours);
+    *end++ = ':';
+    end = putTwoDigits(end, minutes);
+    *end++ = ':';
+    end = putTwoDigits(end, wholeSeconds);
+    *end++ = ':';
+    if (r < 1.0) {
+        for (int i = 0; i < 3; ++i)
+            *end++ = '0';
+    } else {
+        for (const double below : {10.0, 100.0})
+            if (r < below)
+                *end++ = '0';
+        end = putDecimal(end, qint64(r));
+    }
+    return QString::fromLatin1(text, int(end - text));
 }

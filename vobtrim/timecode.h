@@ -2,12 +2,17 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 // What a text that is no valid time code reads as: every field -1.
 constexpr double unreadableTimeCodeSeconds = -3661.001;
 
 // Seconds of a time code; a text that is no valid time code gives -3661.001.
 double timeCodeToSeconds(const QString &timeCode);
+
+// The same reading of a text without a copy of it: its seconds, and in reads
+// whether it is a valid time code. Every index line's time goes through here.
+double readTimeCode(QStringView text, bool &reads);
 
 // True when QTime reads the text as a valid "hh:mm:ss:zzz" time.
 bool isTimeCode(const QString &text);

@@ -4,36 +4,34 @@
 #include "indexfields.h"
 #include "timecode.h"
 
+#include <QStringBuilder>
+
 namespace {
 
-double rangeStartHolding(double time, const QVector<CutRange> &ranges, double &precedingDuration)
+double rangeStartHolding(double time, const CutRangeFinder &ranges, double &precedingDuration)
 {
-    precedingDuration = 0.0;
-    for (const CutRange &range : ranges) {
-        if (range.holds(time))
-            return range.start;
-        precedingDuration += range.end - range.start;
-    }
-    return 0.0;
+    const int holder = ranges.holderOf(time);
+    precedingDuration = ranges.durationBefore(holder);
+    return holder < 0 ? 0.0 : ranges.range(holder).start;
 }
 
 // Puts the new time code in place of the field's text, keeping the blanks around it.
 QString withTimeCode(const QString &line, const TextSpan &span, const QString &timeCode)
 {
-    return line.left(span.start) + timeCode + line.mid(span.end);
+    return line.leftRef(span.start) % timeCode % line.midRef(span.end);
 }
 
 } // namespace
 
 double findCutRange(const QString &line, const QStringList &cutList, double &precedingDuration)
 {
-    return rangeStartHolding(timeOf(line), cutRangesOf(cutList), precedingDuration);
+    return rangeStartHolding(timeOf(line), CutRangeFinder(cutRangesOf(cutList)), precedingDuration);
 }
 
 QStringList adjustTimestamps(const QStringList &lines, const QStringList &cutList)
 {
     // The ranges are read once, not once per line.
-    const QVector<CutRange> ranges = cutRangesOf(cutList);
+    const CutRangeFinder ranges(cutRangesOf(cutList));
     QStringList adjusted;
     adjusted.reserve(lines.size());
     for (const QString &line : lines) {

@@ -73,9 +73,12 @@ private slots:
         copySample(QStringLiteral("vc1-synthetic.vc1"), QStringLiteral("plain.vc1"));
         copySample(QStringLiteral("mpeg4-nob.m4v"), QStringLiteral("upper.M4V"));
         copySample(QStringLiteral("mpeg2-progressive.m2v"), QStringLiteral("upper.M2V"));
+        copySample(QStringLiteral("hevc-intra.265"), QStringLiteral("upper.H265"));
+        copySample(QStringLiteral("hevc-open-gop.265"), QStringLiteral("mixed.Hevc"));
         copySample(QStringLiteral("h264-ipb.264"), QStringLiteral("h264.mp4"));
         copySample(QStringLiteral("h264-ipb.264"), QStringLiteral("noextension"));
         QVERIFY(QFile(m_folder.filePath(QStringLiteral("empty.264"))).open(QIODevice::WriteOnly));
+        QVERIFY(QFile(m_folder.filePath(QStringLiteral("empty.265"))).open(QIODevice::WriteOnly));
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("dir.264")));
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("dir.m2v")));
         QVERIFY(QDir(m_folder.path()).mkdir(QStringLiteral("dir.m4v")));
@@ -152,6 +155,21 @@ private slots:
                                               "analysing mpeg-2 frame count of: upper.M2V",
                                               "framecount: 75"})
                               << false << 0;
+        QTest::newRow(".H265 with list")
+            << QStringList({QStringLiteral("upper.H265"), list, noprogress})
+            << LinePattern({"listing elements enabled", "disabling progress indication",
+                            "analysing h.265 frame count of: upper.H265", "0 : IDR_N_LP (0x28)",
+                            "...", "11 : IDR_N_LP (0x28)", "", "counted:",
+                            "IDR_N_LP (0x28) 12 times.", "", "parameter sets:",
+                            "VPS (0x40) 12 times.", "SPS (0x42) 12 times.",
+                            "PPS (0x44) 12 times.", "", "max gop size: 1", "", "framecount: 12"})
+            << false << 0;
+        QTest::newRow(".Hevc")
+            << QStringList({QStringLiteral("mixed.Hevc")})
+            << LinePattern({"analysing h.265 frame count of: mixed.Hevc",
+                            "Frame count analyse at 1 of 0.0234509", "", "counted:", "...",
+                            "max gop size: 24", "", "framecount: 60"})
+            << false << 0;
         QTest::newRow("unsupported extension")
             << QStringList({QStringLiteral("h264.mp4"), list})
             << LinePattern({"listing elements enabled", "Unsupported input: h264.mp4",
@@ -165,6 +183,16 @@ private slots:
             << LinePattern({"analysing h.264 frame count of: empty.264", "", "max gop size: 0", "",
                             "framecount: -1"})
             << false << 0;
+        QTest::newRow("empty H.265 input counts 0")
+            << QStringList({QStringLiteral("empty.265"), list})
+            << LinePattern({"listing elements enabled", "analysing h.265 frame count of: empty.265",
+                            "", "max gop size: 0", "", "framecount: 0"})
+            << false << 0;
+        QTest::newRow("missing H.265 input")
+            << QStringList({QStringLiteral("missing.h265")})
+            << LinePattern({"analysing h.265 frame count of: missing.h265",
+                            "Couldn't open missing.h265 for frame parsing.", "framecount: 0"})
+            << false << 1;
         QTest::newRow("missing H.264 input")
             << QStringList({QStringLiteral("missing.264")})
             << LinePattern({"analysing h.264 frame count of: missing.264",

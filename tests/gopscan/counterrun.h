@@ -1,8 +1,14 @@
 // A counter's result together with the lines it printed.
 #pragma once
 
+#include "countformat.h"
+#include "formattable.h"
 #include "framecount.h"
 #include "stderrcapture.h"
+#include "testinputs.h"
+
+#include <QIODevice>
+#include <QString>
 
 struct CounterRun
 {
@@ -16,4 +22,31 @@ CounterRun capturedRun(Count count)
     StandardErrorCapture capture;
     const FrameCount result = count();
     return {result, capture.lines()};
+}
+
+// Counts `input` as the row of `format` does; `path` names it in messages.
+inline CounterRun countAs(StreamFormat format, QIODevice &input, const QString &path,
+                          bool listElements, bool noProgress)
+{
+    return capturedRun([&] {
+        return countFormatInput(frameFormat(format), input, path, {listElements, noProgress});
+    });
+}
+
+// Counts `stream` from memory, read as a file is read.
+inline CounterRun countBytesAs(StreamFormat format, const QByteArray &stream, bool listElements,
+                               bool noProgress)
+{
+    MemoryInput input(stream);
+    return countAs(format, input, QStringLiteral("in"), listElements, noProgress);
+}
+
+inline QByteArrayList progressLinesIn(const QByteArrayList &lines)
+{
+    QByteArrayList found;
+    for (const QByteArray &line : lines) {
+        if (line.startsWith("Frame count analyse at "))
+            found << line;
+    }
+    return found;
 }

@@ -1,6 +1,9 @@
 // The H.264 counter on synthetic streams: what it counts, its summary and listing, block
 // boundaries, the buffer cap and failed reads.
-#include "h264counter.h"
+#include "countformat.h"
+#include "formattable.h"
+#include "h264summary.h"
+#include "h264tally.h"
 
 #include "counterrun.h"
 #include "stderrcapture.h"
@@ -39,25 +42,12 @@ QByteArray pictures(int count, const QList<int> &idrPictures)
 
 CounterRun countStream(QIODevice &input, bool listElements, bool noProgress)
 {
-    return capturedRun([&] {
-        return countH264Input(input, QStringLiteral("in.264"), listElements, noProgress);
-    });
+    return countAs(StreamFormat::H264, input, QStringLiteral("in.264"), listElements, noProgress);
 }
 
 CounterRun countBytes(const QByteArray &stream, bool listElements = false, bool noProgress = true)
 {
-    MemoryInput input(stream);
-    return countStream(input, listElements, noProgress);
-}
-
-QByteArrayList progressLinesIn(const QByteArrayList &lines)
-{
-    QByteArrayList found;
-    for (const QByteArray &line : lines) {
-        if (line.startsWith("Frame count analyse at "))
-            found << line;
-    }
-    return found;
+    return countBytesAs(StreamFormat::H264, stream, listElements, noProgress);
 }
 
 } // namespace
@@ -114,6 +104,27 @@ private slots:
         QVERIFY(run.lines.size() >= 3);
         QCOMPARE(run.lines.mid(run.lines.size() - 3),
                  QByteArrayList({"", "max gop size: " + QByteArray::number(maxGopSize), ""}));
+    }
+
+    // A pipe can deliver more than 2^31 pictures; the number, the listing and the tallies
+    // go on past it without wrapping.
+    void countsPastTwoToThe31()
+    {
+        const qint64 before = qint64(1) << 31;
+        H264Tally tally;
+        tally.frameCount = before;
+        tally.idrMark = 1;
+        tally.counted[0x41] = before;
+        StandardErrorCapture capture;
+        tallyNalUnit(tally, 0x41, true, true);
+        tallyNalUnit(tally, 0x65, true, true);
+        QCOMPARE(capture.lines(),
+                 QByteArrayList({"2147483648 : P (0x41)", "2147483649 : IDR (0x65)"}));
+        QCOMPARE(tally.frameCount, before + 2);
+        QCOMPARE(tally.maxGopSize, before + 1);
+        const QByteArrayList summary = h264SummaryLines(tally);
+        QVERIFY(summary.contains("P (0x41) 2147483649 times."));
+        QVERIFY(summary.contains("max gop size: 2147483649"));
     }
 
     // A pipe says it is at its end whenever nothing is waiting; it is read until it ends.
@@ -289,7 +300,7 @@ private slots:
         const QString path = writeSparseFile(folder, QStringLiteral("cap.264"), size, pieces);
         QVERIFY(!path.isEmpty());
         StandardErrorCapture capture;
-        const FrameCount count = countH264Frames(path, false, false);
+        const FrameCount count = countFormatFrames(frameFormat(StreamFormat::H264), path, {});
         QCOMPARE(count.completed, completed);
         QCOMPARE(count.frames, frames);
         const QByteArrayList lines = capture.lines();
@@ -316,7 +327,8 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing.264"));
         StandardErrorCapture capture;
-        const FrameCount count = countH264Frames(path, true, false);
+        const FrameCount count =
+            countFormatFrames(frameFormat(StreamFormat::H264), path, {true, false});
         QVERIFY(!count.completed);
         QCOMPARE(count.frames, 0);
         QCOMPARE(capture.lines(),

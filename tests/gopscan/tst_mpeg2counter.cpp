@@ -1,5 +1,7 @@
 // The MPEG-2 counter on synthetic streams: frame and field pictures, block boundaries, the
 // buffer cap and failed reads.
+#include "countformat.h"
+#include "formattable.h"
 #include "mpeg2counter.h"
 
 #include "counterrun.h"
@@ -31,8 +33,7 @@ QByteArray repeated(const QByteArray &bytes, int times)
 
 CounterRun countStream(QIODevice &input, bool noProgress)
 {
-    return capturedRun(
-        [&] { return countMpeg2Input(input, QStringLiteral("in.m2v"), noProgress); });
+    return countAs(StreamFormat::Mpeg2, input, QStringLiteral("in.m2v"), false, noProgress);
 }
 
 CounterRun countBytes(const QByteArray &stream, bool noProgress = true)
@@ -184,7 +185,8 @@ private slots:
         const QString path = writeSparseFile(folder, QStringLiteral("cap.m2v"), size, pieces);
         QVERIFY(!path.isEmpty());
         StandardErrorCapture capture;
-        const FrameCount count = countMpeg2Frames(path, true);
+        const FrameCount count =
+            countFormatFrames(frameFormat(StreamFormat::Mpeg2), path, {false, true});
         QCOMPARE(count.completed, completed);
         QCOMPARE(count.frames, frames);
         QCOMPARE(capture.lines(), completed ? QByteArrayList()

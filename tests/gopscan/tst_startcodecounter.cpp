@@ -1,5 +1,6 @@
 // The VC-1 and MPEG-4 Part 2 counter on synthetic streams.
-#include "startcodecounter.h"
+#include "countformat.h"
+#include "formattable.h"
 
 #include "counterrun.h"
 #include "stderrcapture.h"
@@ -10,28 +11,28 @@
 namespace {
 
 constexpr int readBlock = 1048576;
-constexpr int vc1 = 1;
-constexpr int mpeg4 = 2;
+constexpr StreamFormat vc1 = StreamFormat::Vc1;
+constexpr StreamFormat mpeg4 = StreamFormat::Mpeg4Part2;
 
 QByteArray code(const char *hex)
 {
     return QByteArray::fromHex(hex) + filler(5);
 }
 
-CounterRun countStream(QIODevice &input, int pattern, bool noProgress)
+CounterRun countStream(QIODevice &input, StreamFormat format, bool noProgress)
 {
-    return capturedRun([&] {
-        return countStartCodeInput(input, QStringLiteral("in.vc1"), pattern, noProgress);
-    });
+    return countAs(format, input, QStringLiteral("in.vc1"), false, noProgress);
 }
 
-CounterRun countBytes(const QByteArray &stream, int pattern, bool noProgress = true)
+CounterRun countBytes(const QByteArray &stream, StreamFormat format, bool noProgress = true)
 {
     MemoryInput input(stream);
-    return countStream(input, pattern, noProgress);
+    return countStream(input, format, noProgress);
 }
 
 } // namespace
+
+Q_DECLARE_METATYPE(StreamFormat)
 
 class StartCodeCounterTest : public QObject
 {
@@ -41,7 +42,7 @@ private slots:
     void countsFrameStartCodes_data()
     {
         QTest::addColumn<QByteArray>("stream");
-        QTest::addColumn<int>("pattern");
+        QTest::addColumn<StreamFormat>("format");
         QTest::addColumn<int>("frames");
 
         const QByteArray vc1Frame = code("0000010d");
@@ -65,9 +66,9 @@ private slots:
     void countsFrameStartCodes()
     {
         QFETCH(QByteArray, stream);
-        QFETCH(int, pattern);
+        QFETCH(StreamFormat, format);
         QFETCH(int, frames);
-        const CounterRun run = countBytes(stream, pattern);
+        const CounterRun run = countBytes(stream, format);
         QVERIFY(run.count.completed);
         QCOMPARE(run.count.frames, frames);
         QVERIFY(run.lines.isEmpty());
@@ -120,28 +121,12 @@ private slots:
         QCOMPARE(countBytes(stream, vc1).count.frames, 2);
     }
 
-    void unknownPattern_data()
-    {
-        QTest::addColumn<int>("pattern");
-        QTest::newRow("0") << 0;
-        QTest::newRow("3") << 3;
-        QTest::newRow("-1") << -1;
-    }
-    void unknownPattern()
-    {
-        QFETCH(int, pattern);
-        const CounterRun run = countBytes(code("0000010d"), pattern, false);
-        QVERIFY(!run.count.completed);
-        QCOMPARE(run.count.frames, 0);
-        QCOMPARE(run.lines, QByteArrayList({"Unknown pattern: " + QByteArray::number(pattern)}));
-    }
-
-    void missingInputIsReportedBeforeThePattern()
+    void missingInputCannotBeOpened()
     {
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing.vc1"));
         StandardErrorCapture capture;
-        const FrameCount count = countStartCodeFrames(path, 3, false);
+        const FrameCount count = countFormatFrames(frameFormat(vc1), path, {});
         QVERIFY(!count.completed);
         QCOMPARE(capture.lines(),
                  QByteArrayList({"Couldn't open for frame parsing: " + path.toLocal8Bit()}));

@@ -24,6 +24,17 @@ QByteArray startCode(uchar suffix)
     return QByteArray::fromHex("000001") + char(suffix);
 }
 
+using Search = int (*)(const uchar *data, int from, int end, const StartCodePattern &pattern);
+
+// Both searches, as rows of a column "search": the one used and the one for processors without
+// wide vectors.
+void addSearchRows()
+{
+    QTest::addColumn<quintptr>("search");
+    QTest::newRow("used") << quintptr(&findStartCode);
+    QTest::newRow("portable") << quintptr(&findStartCodePortably);
+}
+
 } // namespace
 
 class StartCodeSearchTest : public QObject
@@ -33,8 +44,11 @@ class StartCodeSearchTest : public QObject
 private slots:
     // One start code at every position of a buffer longer than the search's chunks, so that it
     // lies at every place of a chunk and across chunk ends; the end cuts through it at each byte.
+    void findsALoneStartCodeWherever_data() { addSearchRows(); }
     void findsALoneStartCodeWherever()
     {
+        QFETCH(quintptr, search);
+        const auto findStartCode = reinterpret_cast<Search>(search);
         for (int position = 0; position < 200; ++position) {
             QByteArray bytes(300, char(0xA5));
             bytes.replace(position, 4, startCode(0xB5));
@@ -54,12 +68,17 @@ private slots:
     void agreesWithAPlainSearch_data()
     {
         QTest::addColumn<int>("seed");
-        for (int seed = 1; seed <= 12; ++seed)
-            QTest::addRow("seed %d", seed) << seed;
+        QTest::addColumn<quintptr>("search");
+        for (int seed = 1; seed <= 12; ++seed) {
+            QTest::addRow("seed %d", seed) << seed << quintptr(&findStartCode);
+            QTest::addRow("seed %d, portable", seed) << seed << quintptr(&findStartCodePortably);
+        }
     }
     void agreesWithAPlainSearch()
     {
         QFETCH(int, seed);
+        QFETCH(quintptr, search);
+        const auto findStartCode = reinterpret_cast<Search>(search);
         std::mt19937 random{quint32(seed)};
         const char alphabet[] = {0, 0, 0, 1, 2, char(0xB5), char(0x0D), char(0xFF)};
         QByteArray bytes(260, '\0');

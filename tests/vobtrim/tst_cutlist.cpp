@@ -25,6 +25,8 @@ private slots:
     void markUnneededLines();
     void cutListProblem_data();
     void cutListProblem();
+    void findsWhatTheWalkThroughTheListFinds_data();
+    void findsWhatTheWalkThroughTheListFinds();
 };
 
 void CutListTest::isInCutList_data()
@@ -116,6 +118,45 @@ void CutListTest::cutListProblem()
     QFETCH(QStringList, cutList);
     QFETCH(QString, problem);
     QCOMPARE(::cutListProblem(cutList), problem);
+}
+
+void CutListTest::findsWhatTheWalkThroughTheListFinds_data()
+{
+    QTest::addColumn<QString>("cutList");
+    QTest::newRow("ascending") << QStringLiteral("00:00:10:000-00:00:20:000,00:00:30:000-00:00:40:000");
+    QTest::newRow("touching") << QStringLiteral("00:00:10:000-00:00:20:000,00:00:20:000-00:00:30:000");
+    QTest::newRow("descending") << QStringLiteral("00:00:30:000-00:00:40:000,00:00:10:000-00:00:20:000");
+    QTest::newRow("overlapping") << QStringLiteral("00:00:10:000-00:00:30:000,00:00:20:000-00:00:40:000");
+    QTest::newRow("nested, outer last") << QStringLiteral("00:00:15:000-00:00:20:000,00:00:10:000-00:00:40:000");
+    QTest::newRow("the same range twice") << QStringLiteral("00:00:10:000-00:00:20:000,00:00:10:000-00:00:20:000");
+    QTest::newRow("empty and reversed ranges between")
+        << QStringLiteral("00:00:30:000-00:00:40:000,00:00:35:000-00:00:35:000,00:00:25:000-00:00:12:000,"
+                          "00:00:10:000-00:00:20:000");
+    QTest::newRow("one range") << QStringLiteral("00:00:10:000-00:00:20:000");
+}
+
+void CutListTest::findsWhatTheWalkThroughTheListFinds()
+{
+    QFETCH(QString, cutList);
+    const QVector<CutRange> ranges = cutRangesOf(cutList.split(QLatin1Char(',')));
+    const CutRangeFinder finder(ranges);
+    // Every start and end, a millisecond either side, and times between and around them.
+    QVector<double> times{0.0, 5.0, 17.5, 22.5, 27.5, 37.5, 60.0, -1.0};
+    for (const CutRange &range : ranges)
+        times << range.start << range.end << range.start - 0.001 << range.end - 0.001 << range.start + 0.001;
+    for (const double time : qAsConst(times)) {
+        int first = -1;
+        double preceding = 0.0;
+        for (int i = 0; i < ranges.size() && first < 0; ++i) {
+            if (ranges.at(i).holds(time))
+                first = i;
+            else
+                preceding += ranges.at(i).end - ranges.at(i).start;
+        }
+        const QByteArray at = QByteArray::number(time, 'f', 3);
+        QVERIFY2(finder.holderOf(time) == first, at.constData());
+        QVERIFY2(finder.durationBefore(finder.holderOf(time)) == preceding, at.constData());
+    }
 }
 
 QTEST_APPLESS_MAIN(CutListTest)

@@ -12,6 +12,8 @@ private slots:
     void readIndexEntry_data();
     void readIndexEntry();
     void fieldSpans();
+    void filePositionKey_data();
+    void filePositionKey();
 };
 
 void IndexEntryTest::readIndexEntry_data()
@@ -83,6 +85,31 @@ void IndexEntryTest::fieldSpans()
     // The new position goes after the first ", filepos: "; "was filepos:" is not it.
     QCOMPARE(entry.filePositionKey, line.indexOf(QStringLiteral(", filepos: ")));
     QCOMPARE(line.mid(entry.filePositionKey), QStringLiteral(", filepos:  000003800"));
+}
+
+void IndexEntryTest::filePositionKey_data()
+{
+    QTest::addColumn<QString>("line");
+    const char *const lines[] = {"timestamp: 00:00:01:000, filepos: 000000800",
+                                 "timestamp, filepos: 000000800",
+                                 "timestamp,, filepos: 000000800",
+                                 "timestamp: 00:00:01:000, was filepos: 1, filepos: 000000800",
+                                 "timestamp: 00:00:01:000, filepos: 1, filepos: 000000800",
+                                 "timestamp: 00:00:01:000 filepos: 000000800",
+                                 "timestamp: 00:00:01:000, filepos:",
+                                 "timestamp: 00:00:01:000, filepos: ",
+                                 "timestamp: 00:00:01:000,, filepos: 000000800",
+                                 "timestamp",
+                                 "timestamp,"};
+    for (const char *line : lines)
+        QTest::addRow("%s", line) << QString::fromLatin1(line);
+}
+
+void IndexEntryTest::filePositionKey()
+{
+    // The search in place finds the key where QString's search does.
+    QFETCH(QString, line);
+    QCOMPARE(::readIndexEntry(line).filePositionKey, line.indexOf(QStringLiteral(", filepos: ")));
 }
 
 QTEST_APPLESS_MAIN(IndexEntryTest)

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <limits>
+
 class IndexPositionsTest : public QObject
 {
     Q_OBJECT
@@ -68,6 +70,9 @@ void IndexPositionsTest::filePositionText_data()
     QTest::newRow("108544") << qint64(108544) << QStringLiteral("00001a800");
     QTest::newRow("2^31") << qint64(0x80000000LL) << QStringLiteral("080000000");
     QTest::newRow("largest nine digits") << qint64(68719476735LL) << QStringLiteral("fffffffff");
+    QTest::newRow("ten digits") << qint64(0x123456789aLL) << QStringLiteral("123456789a");
+    QTest::newRow("largest position") << std::numeric_limits<qint64>::max() << QStringLiteral("7fffffffffffffff");
+    QTest::newRow("below 0: its 64-bit two's complement") << qint64(-0x800) << QStringLiteral("fffffffffffff800");
 }
 
 void IndexPositionsTest::filePositionText()

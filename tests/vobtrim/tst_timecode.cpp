@@ -18,7 +18,37 @@ private slots:
     void readsAsQTimeDoes_data();
     void readsAsQTimeDoes();
     void writingUndoesReading();
+    void writesAsTheQStringFormDoes_data();
+    void writesAsTheQStringFormDoes();
 };
+
+namespace {
+
+// The time code built from QStrings, as a plain reference for the buffer the
+// code writes into.
+QString plainTimeCode(double seconds)
+{
+    if (!(seconds > 0.0))
+        return QStringLiteral("00:00:00:000");
+    double r = qMin((seconds + 0.0001) * 1000.0, 9.0e18);
+    const auto twoDigits = [](qint64 value) {
+        return (value < 10 ? QStringLiteral("0") : QString()) + QString::number(value);
+    };
+    const qint64 hours = qint64(r / 3600000.0);
+    r -= double(hours * 3600000);
+    const qint64 minutes = qint64(r / 60000.0);
+    r -= double(minutes * 60000);
+    const qint64 wholeSeconds = qint64(r / 1000.0);
+    r -= double(wholeSeconds * 1000);
+    const QString text = twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
+                         + twoDigits(wholeSeconds);
+    if (r < 1.0)
+        return text + QStringLiteral(":000");
+    const QString padding = r < 10.0 ? QStringLiteral("00") : r < 100.0 ? QStringLiteral("0") : QString();
+    return text + QLatin1Char(':') + padding + QString::number(qint64(r));
+}
+
+} // namespace
 
 void TimeCodeTest::secondsToTimeCode_data()
 {
@@ -93,6 +123,10 @@ void TimeCodeTest::readsAsQTimeDoes()
     const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss:zzz"));
     const double expected = time.msec() / 1000.0 + (time.second() + (time.minute() + time.hour() * 60.0) * 60.0);
     QCOMPARE(::timeCodeToSeconds(text), expected);
+    // The reading in place, which every index line goes through, is the same.
+    bool reads = false;
+    QCOMPARE(::readTimeCode(text, reads), expected);
+    QCOMPARE(reads, time.isValid());
 }
 
 void TimeCodeTest::writingUndoesReading()
@@ -110,6 +144,25 @@ void TimeCodeTest::writingUndoesReading()
         if (written != timeCode)
             QFAIL(qPrintable(timeCode + QStringLiteral(" came back as ") + written));
     }
+}
+
+void TimeCodeTest::writesAsTheQStringFormDoes_data()
+{
+    QTest::addColumn<double>("seconds");
+    // Around every change of width: 1, 10 and 100 ms, the minute, the hour,
+    // 100 and 10^6 hours, the clamp of the millisecond count, the smallest times.
+    const double values[] = {1e-9,        0.0008,     0.00091,    0.0099,      0.0100,     0.0999,   0.1,
+                             0.9999,      9.9994,     59.9999,    599.9999,    3599.9999,  35999.9,  359999.9999,
+                             3600000.001, 3.6e9 + 0.5, 8.99e15,   9.0e15,      1.0e16,     1.0e300,
+                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()};
+    for (const double value : values)
+        QTest::addRow("%.17g", value) << value;
+}
+
+void TimeCodeTest::writesAsTheQStringFormDoes()
+{
+    QFETCH(double, seconds);
+    QCOMPARE(::secondsToTimeCode(seconds), plainTimeCode(seconds));
 }
 
 QTEST_APPLESS_MAIN(TimeCodeTest)

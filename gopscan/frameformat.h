@@ -1,0 +1,46 @@
+// One row of the format table: what varies between the stream formats Gopscan counts.
+#pragma once
+
+#include "blockscan.h"
+#include "startcodesearch.h"
+
+#include <QByteArray>
+#include <QtGlobal>
+
+#include <array>
+#include <memory>
+
+// What a format makes of the start codes found in one count.
+class StartCodeExaminer
+{
+public:
+    virtual ~StartCodeExaminer() = default;
+    // Examines the unit whose start code begins at `position` of `data`; the format's examined
+    // length from there has been read. Returns the index the next search starts at; everything
+    // before it is consumed.
+    virtual int examine(const uchar *data, int position) = 0;
+    // After a completed scan: prints what the format reports at the end and returns the count.
+    virtual qint64 finish() = 0;
+};
+
+// The lines for an input that cannot be opened or read. "%1" stands for the path; translated
+// texts pass through QObject's translation hook.
+struct FailureTexts
+{
+    const char *open;
+    const char *read;
+    bool translated;
+};
+
+struct FrameFormat
+{
+    std::array<const char *, 3> endings; // any letter case; unused entries are null
+    const char *announcement;            // printed with the path before the count
+    ScanScheme scheme;                   // read block, smallest searched buffer, buffer cap
+    StartCodePattern searched;
+    int examinedLength;                  // bytes from a start code's first byte it examines
+    QByteArray (*totalText)(double blocks); // T of the progress lines
+    FailureTexts failures;
+    // A fresh examination for one count; only some formats list pictures.
+    std::unique_ptr<StartCodeExaminer> (*startCount)(bool listElements);
+};

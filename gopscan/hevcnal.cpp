@@ -1,0 +1,67 @@
+#include "hevcnal.h"
+
+#include "tallylines.h"
+
+namespace {
+
+int typeOf(uchar first)
+{
+    return (first >> 1) & 0x3f;
+}
+
+const char *pictureName(int type)
+{
+    static const char *const names[] = {
+        "TRAIL_N", "TRAIL_R", "TSA_N",    "TSA_R",      "STSA_N",    "STSA_R",
+        "RADL_N",  "RADL_R",  "RASL_N",   "RASL_R",     nullptr,     nullptr,
+        nullptr,   nullptr,   nullptr,    nullptr,      "BLA_W_LP",  "BLA_W_RADL",
+        "BLA_N_LP", "IDR_W_RADL", "IDR_N_LP", "CRA_NUT",
+    };
+    if (type < 0 || type >= int(sizeof names / sizeof names[0]) || !names[type])
+        return "reserved";
+    return names[type];
+}
+
+const char *parameterSetName(int type)
+{
+    switch (type) {
+    case 32:
+        return "VPS";
+    case 33:
+        return "SPS";
+    default:
+        return "PPS";
+    }
+}
+
+} // namespace
+
+HevcNalHeader hevcNalHeader(uchar first, uchar second)
+{
+    return {typeOf(first), ((first & 1) << 5) | (second >> 3)};
+}
+
+bool isVclType(int type)
+{
+    return type >= 0 && type <= 31;
+}
+
+bool isIrapType(int type)
+{
+    return type >= 16 && type <= 23;
+}
+
+bool isParameterSetType(int type)
+{
+    return type >= 32 && type <= 34;
+}
+
+QByteArray pictureLabel(uchar first)
+{
+    return namedKey(pictureName(typeOf(first)), first);
+}
+
+QByteArray parameterSetLabel(uchar first)
+{
+    return namedKey(parameterSetName(typeOf(first)), first);
+}

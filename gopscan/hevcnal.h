@@ -1,0 +1,26 @@
+// What the H.265 counter reads from the two-byte NAL unit header and how it names the types.
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+struct HevcNalHeader
+{
+    int type;  // nal_unit_type: (first byte >> 1) & 0x3f
+    int layer; // nuh_layer_id: the first byte's low bit, then the second byte's top five bits
+};
+
+HevcNalHeader hevcNalHeader(uchar first, uchar second);
+
+// Slices of a picture, reserved types included: 0 to 31.
+bool isVclType(int type);
+// Intra random access points, a new GOP: 16 to 23.
+bool isIrapType(int type);
+// VPS, SPS, PPS: 32, 33, 34.
+bool isParameterSetType(int type);
+
+// "IDR_W_RADL (0x26)", a picture's label by its first header byte; reserved VCL types are
+// named "reserved".
+QByteArray pictureLabel(uchar first);
+// "VPS (0x40)", a parameter set's label by its first header byte.
+QByteArray parameterSetLabel(uchar first);
