@@ -17,8 +17,15 @@ targets="${FUZZ_TARGETS:-$(cat "$build/bin/fuzz/targets")}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}quarantine_size_mb=16"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 
+# Two bytes, big-endian, of a number below 65536.
+be16() {
+    printf "\\$(printf %o $(($1 / 256)))\\$(printf %o $(($1 % 256)))"
+}
+
 # Seeds made from samples/: a stream gets an options byte in front (0: count only,
-# 3: list elements, no progress); the subtitle pair is framed with some cut lists.
+# 3: list elements, no progress); each subtitle pair is framed with some cut lists (the
+# last one out of time order); the pack walk gets slices of whole 2048-byte packs with
+# four subtitle positions in the slice in front.
 sample_seeds() {
     case "$1" in
     gopscan_*)
@@ -29,13 +36,27 @@ sample_seeds() {
         done
         ;;
     vobtrim_cut)
-        n=0
-        for cutlist in 00:00:20:000-00:01:30:000,00:02:30:000-00:03:10:000 \
-            00:00:00:000-00:00:30:000 00:01:00:000-00:01:00:000,00:03:00:000-00:09:00:000; do
-            n=$((n + 1))
-            { echo "$cutlist"; cat samples/vobsub/sample.idx; printf '\n--sub--\n'; cat samples/vobsub/sample.sub; } \
-                >"$2/sample.$n"
+        for pair in sample two-languages; do
+            n=0
+            for cutlist in 00:00:20:000-00:01:30:000,00:02:30:000-00:03:10:000 \
+                00:00:00:000-00:00:30:000 00:01:00:000-00:01:00:000,00:03:00:000-00:09:00:000 \
+                00:01:00:000-00:01:45:000,00:00:05:000-00:00:40:000; do
+                n=$((n + 1))
+                { echo "$cutlist"; cat "samples/vobsub/$pair.idx"; printf '\n--sub--\n'; cat "samples/vobsub/$pair.sub"; } \
+                    >"$2/$pair.$n"
+            done
         done
+        ;;
+    vobtrim_packwalk)
+        while read -r name sub firstPack packs p1 p2 p3 p4; do
+            { be16 "$p1"; be16 "$p2"; be16 "$p3"; be16 "$p4"
+              dd if="samples/vobsub/$sub" bs=2048 skip="$firstPack" count="$packs" 2>/dev/null; } >"$2/$name"
+        done <<EOF
+sample-start sample.sub 0 5 0 2048 6144 8192
+two-languages-start two-languages.sub 0 8 0 2048 4096 6144
+two-languages-interleaved two-languages.sub 16 6 0 2048 4096 8192
+two-languages-end two-languages.sub 22 4 0 2048 4096 6144
+EOF
         ;;
     esac
 }

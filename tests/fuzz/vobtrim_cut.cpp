@@ -2,7 +2,8 @@
 // An input is framed as: the cut list up to the first line end, then the index text up to
 // the first "\n--sub--\n", then the .sub bytes (no marker: an empty .sub). A cut list that
 // main would refuse is skipped. A cut that succeeds must leave an index whose entry
-// positions are hexadecimal, ascend in line order and point inside the cut .sub.
+// positions are hexadecimal, ascend in line order and point inside the cut .sub; a cut
+// that fails must leave no file behind.
 #include "commandline.h"
 #include "cutfilename.h"
 #include "cutter.h"
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cctype>
 #include <cstddef>
@@ -76,6 +78,16 @@ void checkOutputIndex(const QByteArray &index, qint64 cutSubSize)
     }
 }
 
+// A refusal comes before anything is written, and nothing the input holds makes a write fail.
+void checkNothingWritten(const QDir &scratch, const QString &outputFolder)
+{
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList left = scratch.entryList(everything, QDir::Name) + QDir(outputFolder).entryList(everything);
+    const QStringList inputs{QStringLiteral("in.idx"), QStringLiteral("in.sub"), QStringLiteral("out")};
+    if (left != inputs)
+        reportFinding("a cut that failed left files behind", left.join(QLatin1Char(' ')).toLocal8Bit());
+}
+
 QByteArray wholeFile(const QString &path)
 {
     QFile file(path);
@@ -116,5 +128,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     Cutter cutter;
     if (cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList, arguments.outputFolder))
         checkOutputIndex(wholeFile(outputIndexPath), QFileInfo(cutSubPath).size());
+    else
+        checkNothingWritten(scratch, outputFolder);
     return 0;
 }
