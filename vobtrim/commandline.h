@@ -4,10 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+struct SubtitleFormat;
+
 struct RunArguments
 {
-    QString indexPath;
-    QString subPath;
+    const SubtitleFormat *format = nullptr;
+    QString indexPath; // the input: a VobSub index or a one-file subtitle track
+    QString subPath; // VobSub only
     QStringList cutList;
     QString outputFolder;
 };

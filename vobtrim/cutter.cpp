@@ -1,8 +1,8 @@
 #include "cutter.h"
 
-#include "console.h"
-#include "inputfile.h"
-#include "replacefile.h"
+#include "output/console.h"
+#include "output/inputfile.h"
+#include "output/replacefile.h"
 
 #include <QFile>
 

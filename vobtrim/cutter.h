@@ -1,4 +1,5 @@
-// The run of one cut: load the index, cut index and .sub, write the new index.
+// The run of one cut: a VobSub pair (load the index, cut index and .sub, write the new
+// index) or a one-file subtitle track (read, cut, write).
 #pragma once
 
 #include <QObject>
@@ -6,6 +7,8 @@
 #include <QStringList>
 
 class QFile;
+struct InputProblem;
+struct SubtitleFormat;
 
 class Cutter : public QObject
 {
@@ -34,10 +37,19 @@ public:
     static QString cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
                             const QString &indexPath);
 
+    // The whole run of a one-file format (any but VobSub): reads, cuts and writes
+    // <name>_cut<.ext> into the output folder; emits closeApplication once. True
+    // when the output was written.
+    bool runOneFile(const SubtitleFormat &format, const QString &inputPath, const QStringList &cutList,
+                    const QString &outputFolder);
+
 signals:
     void closeApplication();
 
 private:
+    static bool runOneFileSteps(const SubtitleFormat &format, const QString &inputPath,
+                                const QStringList &cutList, const QString &outputFolder);
+    static QString inputProblemMessage(const InputProblem &problem, const QString &inputPath);
     static bool runSteps(const QString &indexPath, const QString &subPath, const QStringList &cutList,
                          const QString &outputFolder);
     static bool writeOutputIndex(const QString &outputPath, const QString &indexText);

@@ -1,6 +1,6 @@
 #include "cutter.h"
 
-#include "cutfilename.h"
+#include "output/cutfilename.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "helpversion.h"
 
-#include "console.h"
+#include "output/console.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,10 @@
-// Vobtrim: cuts a VobSub pair (.idx + .sub) to the ranges of a cut list.
+// Vobtrim: cuts a subtitle track (a VobSub pair, or one file of another format) to the
+// ranges of a cut list.
 #include "commandline.h"
-#include "console.h"
+#include "output/console.h"
 #include "cutter.h"
 #include "helpversion.h"
+#include "subtitleformat.h"
 
 #include <QCoreApplication>
 
@@ -25,8 +27,11 @@ int main(int argc, char *argv[])
     Cutter cutter(&application);
     // Queued: the run asks to quit before the event loop exists.
     QObject::connect(&cutter, SIGNAL(closeApplication()), &application, SLOT(quit()), Qt::QueuedConnection);
-    const bool written = cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList,
-                                    arguments.outputFolder);
+    const bool written = arguments.format->pairedWithSub
+                             ? cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList,
+                                          arguments.outputFolder)
+                             : cutter.runOneFile(*arguments.format, arguments.indexPath, arguments.cutList,
+                                                 arguments.outputFolder);
     const int loopResult = application.exec();
     return written ? loopResult : 1;
 }

@@ -5,7 +5,7 @@
 // positions are hexadecimal, ascend in line order and point inside the cut .sub; a cut
 // that fails must leave no file behind.
 #include "commandline.h"
-#include "cutfilename.h"
+#include "output/cutfilename.h"
 #include "cutter.h"
 #include "fuzzsupport.h"
 

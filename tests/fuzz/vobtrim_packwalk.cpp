@@ -8,14 +8,14 @@
 //    when the positions as one index measure, collecting it writes each copy in line order;
 //  - a read window with a small block gives the .sub's bytes wherever it is loaded.
 #include "fuzzsupport.h"
-#include "indexcheck.h"
-#include "indexfields.h"
-#include "indexpositions.h"
-#include "packwalk.h"
-#include "readwindow.h"
-#include "subtitlecopy.h"
-#include "subtitlegather.h"
-#include "subtitlesizes.h"
+#include "vobsub/indexcheck.h"
+#include "vobsub/indexfields.h"
+#include "vobsub/indexpositions.h"
+#include "vobsub/packwalk.h"
+#include "vobsub/readwindow.h"
+#include "vobsub/subtitlecopy.h"
+#include "vobsub/subtitlegather.h"
+#include "vobsub/subtitlesizes.h"
 
 #include <QBuffer>
 #include <QVector>

@@ -1,6 +1,7 @@
 // Stage 2 (which entries a cut list keeps) and the refusal of bad cut list items.
-#include "cutlist.h"
-#include "cutlistcheck.h"
+#include "cutlist/cutlist.h"
+#include "vobsub/linemarks.h"
+#include "cutlist/cutlistcheck.h"
 #include "indexlines.h"
 
 #include <QTest>

@@ -1,7 +1,7 @@
 // The cutter's file helpers and the whole pipeline on small files.
-#include "cutfilename.h"
+#include "output/cutfilename.h"
 #include "cutter.h"
-#include "indexcheck.h"
+#include "vobsub/indexcheck.h"
 
 #include <QDir>
 #include <QFile>

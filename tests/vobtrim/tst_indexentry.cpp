@@ -1,6 +1,6 @@
 // The one reading of an index line as an entry, which every stage and the
 // check before writing share.
-#include "indexentry.h"
+#include "vobsub/indexentry.h"
 
 #include <QTest>
 

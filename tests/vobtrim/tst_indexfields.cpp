@@ -1,5 +1,5 @@
 // The sized form's numbers, read in place, against Qt's reading of the same text.
-#include "indexfields.h"
+#include "vobsub/indexfields.h"
 
 #include <QTest>
 

@@ -1,7 +1,8 @@
 // Stages 1 and 4: reading positions, measuring entries, writing new positions.
-#include "cutlist.h"
-#include "indexfields.h"
-#include "indexpositions.h"
+#include "cutlist/cutlist.h"
+#include "vobsub/linemarks.h"
+#include "vobsub/indexfields.h"
+#include "vobsub/indexpositions.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 // The .sub walk: packs, the packets inside them by their length fields, and
 // every way an item can fail to read.
-#include "packwalk.h"
+#include "vobsub/packwalk.h"
 #include "programstream.h"
 
 #include <QBuffer>

@@ -1,7 +1,7 @@
 // Outputs replace their path only when complete on disk, and replace a link
 // itself instead of writing through it.
-#include "replacefile.h"
-#include "subcontent.h"
+#include "output/replacefile.h"
+#include "vobsub/subcontent.h"
 
 #include <QBuffer>
 #include <QDir>

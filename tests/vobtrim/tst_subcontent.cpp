@@ -1,5 +1,5 @@
 // Stage 3: the cut .sub is exactly the kept entries' bytes, streamed in blocks.
-#include "subcontent.h"
+#include "vobsub/subcontent.h"
 
 #include <QBuffer>
 #include <QTest>

@@ -1,7 +1,7 @@
 // Gathering one subtitle from its index position: its own substream's packs,
 // whole and in file order, until its size is complete; every bad input named.
 #include "programstream.h"
-#include "subtitlegather.h"
+#include "vobsub/subtitlegather.h"
 
 #include <QBuffer>
 #include <QTest>

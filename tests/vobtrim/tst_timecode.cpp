@@ -1,5 +1,5 @@
 // Time codes both ways, including the values a cut can produce beyond one day.
-#include "timecode.h"
+#include "cutlist/timecode.h"
 
 #include <QTest>
 #include <QTime>

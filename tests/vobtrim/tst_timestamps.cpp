@@ -1,6 +1,6 @@
 // Stage 5: kept entries move onto the cut film's time line, marked ones go.
 #include "indexlines.h"
-#include "timestamps.h"
+#include "vobsub/timestamps.h"
 
 #include <QTest>
 

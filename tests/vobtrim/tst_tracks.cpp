@@ -2,9 +2,9 @@
 // subtitle by its packs, stage 3 laying the kept subtitles' packs end to end.
 // Checked on the two-language sample against a plain reading of its fixed
 // 2 KiB packs.
-#include "subtitlecopy.h"
-#include "subtitlesizes.h"
-#include "tracklayout.h"
+#include "vobsub/subtitlecopy.h"
+#include "vobsub/subtitlesizes.h"
+#include "vobsub/tracklayout.h"
 
 #include "programstream.h"
 

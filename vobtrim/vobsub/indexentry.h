@@ -1,0 +1,41 @@
+// The one reading of an index line as a subtitle entry, shared by every stage of
+// the cut and by the check that refuses an index before anything is written.
+#pragma once
+
+#include "cutlist/timecode.h"
+
+#include <QString>
+
+// Where a field's text stands in its line: [start, end).
+struct TextSpan
+{
+    int start = 0;
+    int end = 0;
+};
+
+// An index line read as an entry, e.g. "timestamp: 00:01:10:500, filepos: 000000800".
+// A line is an entry when it begins with "timestamp"; an entry is readable when
+//  - it begins with "timestamp:",
+//  - its time code field (after "timestamp:" up to the first ",", trimmed) is an
+//    "hh:mm:ss:zzz" time code, or one with a leading "-": a time before 0,
+//  - its position field (after the last ":", trimmed) is 1 to 9 hexadecimal digits,
+//  - it holds ", filepos: ", where the new position is written after the cut.
+// Any other text between the fields is kept and doesn't matter.
+struct IndexEntry
+{
+    bool isEntry = false;       // the line begins with "timestamp"
+    bool readable = false;      // every field below was found and reads
+    bool hasTimeCodeField = false; // the line begins with "timestamp:"
+    TextSpan timeCode;          // the time code field's text, without the blanks around it
+    double seconds = unreadableTimeCodeSeconds; // its time; negative before 0
+    TextSpan positionField;     // the text after the last ":", trimmed
+    qint64 position = 0;        // that text read as hexadecimal; 0 when it doesn't read
+    int filePositionKey = -1;   // where the first ", filepos: " stands, -1 without one
+};
+
+// Reads one index line (trimmed by the caller). The fields of a line that is no
+// entry are not read: they keep the values above.
+IndexEntry readIndexEntry(const QString &line);
+
+// The text that marks where a kept entry's new position is written.
+QString filePositionKey();

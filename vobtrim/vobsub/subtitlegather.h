@@ -1,0 +1,39 @@
+// Gathering one subtitle of a .sub from its index position: the pack there
+// must hold a subtitle packet (private stream 1, substream 0x20 to 0x3F) with a
+// PTS; the first two bytes after its substream byte give the subtitle's size.
+// From there on, the packs holding packets of that substream belong to the
+// subtitle, whole, until their data reaches that size; packs of other streams
+// in between are passed over.
+#pragma once
+
+#include "vobsub/packwalk.h"
+
+#include <functional>
+
+struct GatheredSubtitle
+{
+    enum Fault {
+        None,
+        NoSubtitle, // the position starts no pack holding a subtitle packet with a PTS
+        PastEnd,    // the subtitle, a pack or a packet runs past the end of the .sub
+        Unparsable, // a pack or packet on the way doesn't parse
+        ReadFailed, // the device failed to read
+        Stopped     // the caller's handler of a pack asked to stop
+    };
+    Fault fault = None;
+    int substreamId = -1;
+    qint64 size = 0; // the bytes of the subtitle's packs
+};
+
+// Every pack of the subtitle goes to onPack as the byte range [begin, end) of
+// the input, in file order; onPack returns false to stop. The walk's position
+// afterwards is unspecified.
+GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
+                                const std::function<bool(qint64 begin, qint64 end)> &onPack);
+
+// Only measures the subtitle (no handler).
+GatheredSubtitle measureSubtitle(PackWalk &walk, qint64 position);
+
+// Writes the subtitle's packs one after another to output; a failed write
+// gives Stopped.
+GatheredSubtitle copySubtitle(PackWalk &walk, qint64 position, QIODevice &output);
