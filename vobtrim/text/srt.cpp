@@ -1,0 +1,70 @@
+#include "text/srt.h"
+
+#include "text/textlines.h"
+
+TextTrack readSrt(const QByteArray &text)
+{
+    TextTrack track;
+    int offset = 0;
+    int lineNumber = 1;
+    while (offset < text.size()) {
+        const TextLine first = lineAt(text, offset);
+        if (isBlankLine(text, first)) {
+            offset = first.next;
+            ++lineNumber;
+            continue;
+        }
+        TextCue cue;
+        cue.unitBegin = cue.blockBegin = first.begin;
+        cue.line = lineNumber;
+        // The timing line comes first, or after the cue's number.
+        TextLine timing = first;
+        if (!holdsArrow(text, first.begin, first.end) && first.hasLineEnd()) {
+            timing = lineAt(text, first.next);
+            ++lineNumber;
+        }
+        if (!readCueTiming(text, timing.begin, timing.end, srtClock, cue)) {
+            track.problem = unreadableCue(text, cue.line, first.begin, first.end);
+            return track;
+        }
+        cue.timingBegin = timing.begin;
+        cue.blockEnd = timing.next;
+        offset = timing.next;
+        ++lineNumber;
+        while (offset < text.size()) {
+            const TextLine line = lineAt(text, offset);
+            if (isBlankLine(text, line))
+                break;
+            cue.blockEnd = offset = line.next;
+            ++lineNumber;
+        }
+        track.cues.append(cue);
+    }
+    return track;
+}
+
+QByteArray writeSrt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed)
+{
+    QByteArray out;
+    out.reserve(text.size() + placed.size() * 4);
+    int number = 0;
+    for (const PlacedCue &kept : placed) {
+        const TextCue &cue = track.cues.at(kept.cue);
+        const TextLine timing = lineAt(text, cue.timingBegin);
+        const QByteArray lineEnd = lineEndOf(text, timing);
+        out.append(QByteArray::number(++number));
+        out.append(lineEnd);
+        const TimeField *fields[] = {&cue.start, &cue.end};
+        const qint64 times[] = {kept.start, kept.end};
+        appendWithTimes(out, text, cue.timingBegin, cue.blockEnd, fields, times, 2, srtClock);
+        if (!out.endsWith('\n'))
+            out.append(lineEnd);
+        out.append(lineEnd);
+    }
+    return out;
+}
+
+PreparedCut prepareSrtCut(const QString &inputPath, const QStringList &cutList)
+{
+    return prepareTextCut(inputPath, cutList, srtSyntax);
+}
