@@ -113,7 +113,7 @@ bool isSectionLine(const QByteArray &text, const TextLine &line)
 
 TextTrack readAss(const QByteArray &text)
 {
-    TextTrack track;
+    TextTrack track = emptyTrackFor(text);
     bool inEvents = false;
     EventColumns columns;
     int lineNumber = 0;

@@ -4,7 +4,7 @@
 
 TextTrack readSrt(const QByteArray &text)
 {
-    TextTrack track;
+    TextTrack track = emptyTrackFor(text);
     int offset = 0;
     int lineNumber = 1;
     while (offset < text.size()) {
@@ -52,7 +52,7 @@ QByteArray writeSrt(const QByteArray &text, const TextTrack &track, const QVecto
         const TextCue &cue = track.cues.at(kept.cue);
         const TextLine timing = lineAt(text, cue.timingBegin);
         const QByteArray lineEnd = lineEndOf(text, timing);
-        out.append(QByteArray::number(++number));
+        appendDigits(out, ++number, 1);
         out.append(lineEnd);
         const TimeField *fields[] = {&cue.start, &cue.end};
         const qint64 times[] = {kept.start, kept.end};

@@ -23,6 +23,12 @@ int readDigits(const QByteArray &text, int at, int limit, int maxDigits, qint64 
     return count;
 }
 
+constexpr qint64 msPerSecond = 1000;
+constexpr qint64 msPerMinute = 60 * msPerSecond;
+constexpr qint64 msPerHour = 60 * msPerMinute;
+
+} // namespace
+
 void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
 {
     char digits[24];
@@ -36,12 +42,6 @@ void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
     while (count > 0)
         out.append(digits[--count]);
 }
-
-constexpr qint64 msPerSecond = 1000;
-constexpr qint64 msPerMinute = 60 * msPerSecond;
-constexpr qint64 msPerHour = 60 * msPerMinute;
-
-} // namespace
 
 bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
 {

@@ -30,6 +30,8 @@ struct TimeField
     char separator = '.'; // before the fraction
 };
 
+Q_DECLARE_TYPEINFO(TimeField, Q_PRIMITIVE_TYPE);
+
 // Reads a clock time at text[at..]; it must not be followed by another digit. False when
 // none stands there: wrong digit counts, minutes or seconds of 60 or more, too many hours.
 bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field);
@@ -37,3 +39,6 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
 // Appends time (ms; for centiseconds rounded to the nearest, halves up) as field stood:
 // its separator, hours when it had them or the time is an hour or more.
 void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const ClockSyntax &syntax);
+
+// Appends value (>= 0) in decimal, with leading zeros up to minimumDigits.
+void appendDigits(QByteArray &out, qint64 value, int minimumDigits);

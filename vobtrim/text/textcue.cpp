@@ -16,6 +16,13 @@ int afterBlanks(const QByteArray &text, int at, int limit)
 
 } // namespace
 
+TextTrack emptyTrackFor(const QByteArray &text)
+{
+    TextTrack track;
+    track.cues.reserve(text.size() / minimumCueBytes + 1);
+    return track;
+}
+
 InputProblem unreadableCue(const QByteArray &text, int lineNumber, int lineBegin, int lineEnd)
 {
     InputProblem problem;

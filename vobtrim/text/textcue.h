@@ -21,6 +21,8 @@ struct TextCue
     int inlineCount = 0;
 };
 
+Q_DECLARE_TYPEINFO(TextCue, Q_PRIMITIVE_TYPE);
+
 struct TextTrack
 {
     QVector<TextCue> cues;         // in input order
@@ -29,6 +31,14 @@ struct TextTrack
     int preambleEnd = 0;            // WebVTT: bytes kept before every cue
     int tailBegin = 0;              // WebVTT: bytes kept after every cue
 };
+
+// No cue of any format takes fewer bytes ("00:00.000-->00:00.000" and a line end): the
+// text's size over this bounds the number of cues, so their vector is reserved once and
+// never copied while it grows (unused pages of it are never touched).
+constexpr int minimumCueBytes = 20;
+
+// A track whose cue vector holds room for every cue the text can hold.
+TextTrack emptyTrackFor(const QByteArray &text);
 
 // A refusal of the cue whose block begins with line (numbered from 1).
 InputProblem unreadableCue(const QByteArray &text, int lineNumber, int lineBegin, int lineEnd);

@@ -17,9 +17,10 @@ QVector<PlacedCue> placeCues(const QVector<TextCue> &cues, const CutPlan &plan, 
         cue.shift = plan.shiftOf(placement.range);
         placed.append(cue);
     }
-    if (order == CueOrder::ByNewStart) {
-        std::stable_sort(placed.begin(), placed.end(),
-                         [](const PlacedCue &a, const PlacedCue &b) { return a.start < b.start; });
+    const auto byStart = [](const PlacedCue &a, const PlacedCue &b) { return a.start < b.start; };
+    // Ascending ranges leave the cues in order; a sort would still take a buffer.
+    if (order == CueOrder::ByNewStart && !std::is_sorted(placed.cbegin(), placed.cend(), byStart)) {
+        std::stable_sort(placed.begin(), placed.end(), byStart);
     }
     return placed;
 }

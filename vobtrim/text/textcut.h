@@ -16,6 +16,8 @@ struct PlacedCue
     qint64 shift = 0; // new time = old time + shift
 };
 
+Q_DECLARE_TYPEINFO(PlacedCue, Q_PRIMITIVE_TYPE);
+
 enum class CueOrder {
     ByNewStart, // players read SRT and WebVTT in order; ties keep input order
     AsInput     // ASS renderers stack overlapping events by their order

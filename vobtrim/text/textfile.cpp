@@ -73,6 +73,15 @@ bool readTextFile(const QString &path, TextFile &file)
     return textFileOf(bytes, file);
 }
 
+bool writeEncodedLike(QIODevice &output, const TextFile &file, const QByteArray &text)
+{
+    if (file.encoding != TextFile::Bytes) {
+        const QByteArray bytes = encodedLike(file, text);
+        return output.write(bytes) == bytes.size();
+    }
+    return output.write(file.mark) == file.mark.size() && output.write(text) == text.size();
+}
+
 QByteArray encodedLike(const TextFile &file, const QByteArray &text)
 {
     if (file.encoding == TextFile::Bytes)

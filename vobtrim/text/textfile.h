@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QIODevice;
+
 struct TextFile
 {
     enum Encoding {
@@ -27,3 +29,6 @@ bool readTextFile(const QString &path, TextFile &file);
 
 // The mark of file followed by text (UTF-8 or bytes) in file's encoding.
 QByteArray encodedLike(const TextFile &file, const QByteArray &text);
+
+// Writes what encodedLike gives to output (bytes without a copy); false when a write fails.
+bool writeEncodedLike(QIODevice &output, const TextFile &file, const QByteArray &text);

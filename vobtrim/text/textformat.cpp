@@ -35,8 +35,7 @@ PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList,
     prepared.total = track->cues.size();
     const auto write = syntax.write;
     prepared.write = [file, track, placed, write](QFile &output) {
-        const QByteArray bytes = encodedLike(*file, write(file->text, *track, *placed));
-        return output.write(bytes) == bytes.size();
+        return writeEncodedLike(output, *file, write(file->text, *track, *placed));
     };
     return prepared;
 }

@@ -45,10 +45,13 @@ bool lineStartsWithWord(const QByteArray &text, const TextLine &line, const char
 
 QByteArray lineEndOf(const QByteArray &text, const TextLine &line)
 {
-    if (line.hasLineEnd())
-        return text.mid(line.end, line.next - line.end);
-    const int feed = text.indexOf(lineFeed);
-    if (feed > 0 && text.at(feed - 1) == carriageReturn)
-        return QByteArrayLiteral("\r\n");
-    return QByteArrayLiteral("\n");
+    // Literals: no allocation per cue.
+    bool crLf;
+    if (line.hasLineEnd()) {
+        crLf = line.next - line.end == 2;
+    } else {
+        const int feed = text.indexOf(lineFeed);
+        crLf = feed > 0 && text.at(feed - 1) == carriageReturn;
+    }
+    return crLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }

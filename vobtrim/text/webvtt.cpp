@@ -72,7 +72,7 @@ void readInlineTimes(const QByteArray &text, int from, int to, QVector<TimeField
 
 TextTrack readWebVtt(const QByteArray &text)
 {
-    TextTrack track;
+    TextTrack track = emptyTrackFor(text);
     int offset = 0;
     int lineNumber = 1;
     const TextLine signature = lineAt(text, 0);
