@@ -137,9 +137,8 @@ TextTrack readAss(const QByteArray &text)
         if (!length)
             continue;
         TextCue cue;
-        cue.unitBegin = cue.blockBegin = cue.timingBegin = line.begin;
+        cue.unitBegin = cue.timingBegin = line.begin;
         cue.blockEnd = line.next;
-        cue.line = lineNumber;
         const int from = line.begin + length;
         if (columns.start < 0 || columns.end < 0 || !readTimeColumn(text, from, line.end, columns.start, cue.start)
             || !readTimeColumn(text, from, line.end, columns.end, cue.end)) {
@@ -151,15 +150,15 @@ TextTrack readAss(const QByteArray &text)
     return track;
 }
 
-QByteArray writeAss(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed)
+void writeAss(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    QByteArray &out = sink.out;
     int position = 0;
     int next = 0; // the next kept event; placed is in input order
     for (int i = 0; i < track.cues.size(); ++i) {
         const TextCue &cue = track.cues.at(i);
-        out.append(text.constData() + position, cue.blockBegin - position);
+        out.append(text.constData() + position, cue.unitBegin - position);
+        sink.lineEnded();
         position = cue.blockEnd;
         if (next >= placed.size() || placed.at(next).cue != i)
             continue;
@@ -170,10 +169,9 @@ QByteArray writeAss(const QByteArray &text, const TextTrack &track, const QVecto
             std::swap(fields[0], fields[1]);
             std::swap(times[0], times[1]);
         }
-        appendWithTimes(out, text, cue.blockBegin, cue.blockEnd, fields, times, 2, assClock);
+        appendWithTimes(out, text, cue.unitBegin, cue.blockEnd, fields, times, 2, assClock);
     }
     out.append(text.constData() + position, text.size() - position);
-    return out;
 }
 
 PreparedCut prepareAssCut(const QString &inputPath, const QStringList &cutList)

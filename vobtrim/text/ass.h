@@ -8,7 +8,7 @@
 #include "text/textformat.h"
 
 TextTrack readAss(const QByteArray &text);
-QByteArray writeAss(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed);
+void writeAss(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink);
 
 constexpr TextSyntax assSyntax{readAss, writeAss, CueOrder::AsInput};
 

@@ -15,8 +15,8 @@ TextTrack readSrt(const QByteArray &text)
             continue;
         }
         TextCue cue;
-        cue.unitBegin = cue.blockBegin = first.begin;
-        cue.line = lineNumber;
+        cue.unitBegin = first.begin;
+        const int firstNumber = lineNumber;
         // The timing line comes first, or after the cue's number.
         TextLine timing = first;
         if (!holdsArrow(text, first.begin, first.end) && first.hasLineEnd()) {
@@ -24,7 +24,7 @@ TextTrack readSrt(const QByteArray &text)
             ++lineNumber;
         }
         if (!readCueTiming(text, timing.begin, timing.end, srtClock, cue)) {
-            track.problem = unreadableCue(text, cue.line, first.begin, first.end);
+            track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
             return track;
         }
         cue.timingBegin = timing.begin;
@@ -43,10 +43,9 @@ TextTrack readSrt(const QByteArray &text)
     return track;
 }
 
-QByteArray writeSrt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed)
+void writeSrt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink)
 {
-    QByteArray out;
-    out.reserve(text.size() + placed.size() * 4);
+    QByteArray &out = sink.out;
     int number = 0;
     for (const PlacedCue &kept : placed) {
         const TextCue &cue = track.cues.at(kept.cue);
@@ -60,8 +59,8 @@ QByteArray writeSrt(const QByteArray &text, const TextTrack &track, const QVecto
         if (!out.endsWith('\n'))
             out.append(lineEnd);
         out.append(lineEnd);
+        sink.lineEnded();
     }
-    return out;
 }
 
 PreparedCut prepareSrtCut(const QString &inputPath, const QStringList &cutList)

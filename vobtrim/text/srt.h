@@ -7,7 +7,7 @@
 #include "text/textformat.h"
 
 TextTrack readSrt(const QByteArray &text);
-QByteArray writeSrt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed);
+void writeSrt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink);
 
 constexpr TextSyntax srtSyntax{readSrt, writeSrt, CueOrder::ByNewStart};
 

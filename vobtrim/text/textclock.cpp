@@ -80,7 +80,7 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
     const qint64 hours = field.hasHours ? groups[0] : 0;
     const qint64 fractionMs = syntax.fractionDigits == 2 ? fraction * 10 : fraction;
     field.time = hours * msPerHour + groups[first] * msPerMinute + groups[first + 1] * msPerSecond + fractionMs;
-    field.length = position - at;
+    field.length = qint16(position - at);
     return true;
 }
 

@@ -21,11 +21,12 @@ constexpr ClockSyntax assClock{false, 1, ".", 2};
 constexpr int maxHourDigits = 9;
 
 // One time field as it stood.
+// Packed into 16 bytes: a 10 MB track holds about 100,000 cues.
 struct TimeField
 {
-    int at = 0;          // first byte
-    int length = 0;      // bytes
-    qint64 time = 0;     // milliseconds
+    qint64 time = 0;      // milliseconds
+    int at = 0;           // first byte
+    qint16 length = 0;    // bytes (at most maxHourDigits + 10)
     bool hasHours = true;
     char separator = '.'; // before the fraction
 };

@@ -12,11 +12,9 @@ struct TextCue
 {
     TimeField start;
     TimeField end;
-    int unitBegin = 0;   // where what goes with the cue begins (a WebVTT NOTE before it)
-    int blockBegin = 0;  // its block's first byte (an ASS event: its line's)
-    int timingBegin = 0; // its timing line's first byte
+    int unitBegin = 0;   // its block's first byte, or of what goes with it (a WebVTT NOTE before it)
+    int timingBegin = 0; // its timing line's first byte (an ASS event: its line's)
     int blockEnd = 0;    // after its last line and that line's end
-    int line = 0;        // the block's first line, from 1
     int firstInline = 0; // WebVTT: its timestamps in TextTrack::inlineTimes
     int inlineCount = 0;
 };

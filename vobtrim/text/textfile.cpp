@@ -73,18 +73,14 @@ bool readTextFile(const QString &path, TextFile &file)
     return textFileOf(bytes, file);
 }
 
-bool writeEncodedLike(QIODevice &output, const TextFile &file, const QByteArray &text)
+QByteArray encodedWithoutMark(const TextFile &file, const QByteArray &text)
 {
-    if (file.encoding != TextFile::Bytes) {
-        const QByteArray bytes = encodedLike(file, text);
-        return output.write(bytes) == bytes.size();
-    }
-    return output.write(file.mark) == file.mark.size() && output.write(text) == text.size();
+    if (file.encoding == TextFile::Bytes)
+        return text;
+    return utf16Of(QString::fromUtf8(text), file.encoding);
 }
 
 QByteArray encodedLike(const TextFile &file, const QByteArray &text)
 {
-    if (file.encoding == TextFile::Bytes)
-        return file.mark + text;
-    return file.mark + utf16Of(QString::fromUtf8(text), file.encoding);
+    return file.mark + encodedWithoutMark(file, text);
 }

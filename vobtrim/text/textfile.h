@@ -6,8 +6,6 @@
 #include <QByteArray>
 #include <QString>
 
-class QIODevice;
-
 struct TextFile
 {
     enum Encoding {
@@ -30,5 +28,5 @@ bool readTextFile(const QString &path, TextFile &file);
 // The mark of file followed by text (UTF-8 or bytes) in file's encoding.
 QByteArray encodedLike(const TextFile &file, const QByteArray &text);
 
-// Writes what encodedLike gives to output (bytes without a copy); false when a write fails.
-bool writeEncodedLike(QIODevice &output, const TextFile &file, const QByteArray &text);
+// text (UTF-8 or bytes) in file's encoding, without the mark; bytes are handed back as they are.
+QByteArray encodedWithoutMark(const TextFile &file, const QByteArray &text);

@@ -14,7 +14,10 @@ TextCut cutText(const QByteArray &text, const QStringList &cutList, const TextSy
     const QVector<PlacedCue> placed = placeCues(track.cues, CutPlan(cutList, 1), syntax.order);
     cut.kept = placed.size();
     cut.total = track.cues.size();
-    cut.text = syntax.write(text, track, placed);
+    TextSink sink;
+    sink.out.reserve(text.size());
+    syntax.write(text, track, placed, sink);
+    cut.text = sink.out;
     return cut;
 }
 
@@ -35,7 +38,9 @@ PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList,
     prepared.total = track->cues.size();
     const auto write = syntax.write;
     prepared.write = [file, track, placed, write](QFile &output) {
-        return writeEncodedLike(output, *file, write(file->text, *track, *placed));
+        TextSink sink(output, *file);
+        write(file->text, *track, *placed, sink);
+        return sink.finish();
     };
     return prepared;
 }

@@ -5,13 +5,15 @@
 #include "subtitleformat.h"
 #include "text/textcut.h"
 #include "text/textfile.h"
+#include "text/textsink.h"
 
 #include <QStringList>
 
 struct TextSyntax
 {
     TextTrack (*read)(const QByteArray &text);
-    QByteArray (*write)(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed);
+    // Writes the kept cues (in output order) and what stays, from text, into sink.
+    void (*write)(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink);
     CueOrder order;
 };
 

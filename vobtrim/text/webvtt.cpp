@@ -92,9 +92,7 @@ TextTrack readWebVtt(const QByteArray &text)
             continue;
         }
         TextCue cue;
-        cue.blockBegin = first.begin;
         cue.unitBegin = pendingBegin >= 0 ? pendingBegin : first.begin;
-        cue.line = firstNumber;
         TextLine timing = first;
         if (!holdsArrow(text, first.begin, first.end) && first.hasLineEnd()) {
             timing = lineAt(text, first.next);
@@ -122,11 +120,11 @@ TextTrack readWebVtt(const QByteArray &text)
     return track;
 }
 
-QByteArray writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed)
+void writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink)
 {
-    QByteArray out;
-    out.reserve(text.size() + placed.size() * 2);
+    QByteArray &out = sink.out;
     out.append(text.constData(), track.preambleEnd);
+    sink.lineEnded();
     QVarLengthArray<const TimeField *, 8> fields;
     QVarLengthArray<qint64, 8> times;
     for (const PlacedCue &kept : placed) {
@@ -147,9 +145,9 @@ QByteArray writeWebVtt(const QByteArray &text, const TextTrack &track, const QVe
         if (!out.endsWith('\n'))
             out.append(lineEnd);
         out.append(lineEnd);
+        sink.lineEnded();
     }
     out.append(text.constData() + track.tailBegin, text.size() - track.tailBegin);
-    return out;
 }
 
 PreparedCut prepareWebVttCut(const QString &inputPath, const QStringList &cutList)

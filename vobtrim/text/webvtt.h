@@ -9,7 +9,7 @@
 #include "text/textformat.h"
 
 TextTrack readWebVtt(const QByteArray &text);
-QByteArray writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed);
+void writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, TextSink &sink);
 
 constexpr TextSyntax webVttSyntax{readWebVtt, writeWebVtt, CueOrder::ByNewStart};
 
