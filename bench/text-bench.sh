@@ -9,7 +9,7 @@
 # cut to half of its film by ascending ranges of 400 s, each keeping its first 200 s.
 # Printed: the median wall time of vobtrim, of cp of the SRT, and of cp followed by
 # `sync --data` of the copy (vobtrim syncs its output before the rename), their ratios,
-# and vobtrim's peak resident memory. Aim: under 0.1 s. Needs python3; Linux only.
+# vobtrim's CPU time (user + system) and peak resident memory. Aim: under 0.1 s. Needs python3; Linux only.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -65,6 +65,7 @@ import os, statistics, subprocess, sys, time
 runs, work, commands = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
 steps = [[step.split(" ;;; ") for step in command.split(" ;; ")] for command in commands]
 times = [[] for _ in commands]
+cpu = [[] for _ in commands]
 peaks = [0 for _ in commands]
 for _ in range(runs):
     for number, command in enumerate(steps):
@@ -73,18 +74,20 @@ for _ in range(runs):
                 os.remove(os.path.join(work, name))
         os.sync()
         start = time.perf_counter()
+        used = 0.0
         for argv in command:
             child = subprocess.Popen(argv, stderr=subprocess.DEVNULL)
             _, status, usage = os.wait4(child.pid, 0)
             if status != 0:
                 sys.exit("failed: " + " ".join(argv))
             peaks[number] = max(peaks[number], usage.ru_maxrss)
+            used += usage.ru_utime + usage.ru_stime
         times[number].append(time.perf_counter() - start)
+        cpu[number].append(used)
 vobtrim, cp, cp_sync = (statistics.median(t) for t in times)
-kept = open(os.path.join(work, "out/film_cut.srt"), encoding="utf-8").read().count("-->") if os.path.exists(os.path.join(work, "out/film_cut.srt")) else -1
 print("median of %d runs in turns:" % runs)
-print("  vobtrim                    %.3f s (aim: under 0.100 s) %s, peak memory %.1f MiB" % (
-    vobtrim, "met" if vobtrim < 0.1 else "MISSED", peaks[0] / 1024))
+print("  vobtrim                    %.3f s (aim: under 0.100 s) %s, CPU %.3f s, peak memory %.1f MiB" % (
+    vobtrim, "met" if vobtrim < 0.1 else "MISSED", statistics.median(cpu[0]), peaks[0] / 1024))
 print("  cp                         %.3f s, vobtrim / cp %.2f" % (cp, vobtrim / cp))
 print("  cp + sync --data the copy  %.3f s, vobtrim / (cp + sync) %.2f" % (cp_sync, vobtrim / cp_sync))
 PY
