@@ -66,6 +66,7 @@ private slots:
     void refusals_data();
     void refusals();
     void tooLargeTrackIsRefusedUnread();
+    void outputThatCantBeWrittenLeavesNothing();
 };
 
 void VobtrimTextTest::cuts_data()
@@ -234,6 +235,23 @@ void VobtrimTextTest::tooLargeTrackIsRefusedUnread()
     const ToolRun run = folder.run({QStringLiteral("big.vtt"), QStringLiteral("00:00:00:000-00:00:10:000"), QString()});
     QCOMPARE(linesOf(run).value(2), QStringLiteral("Couldn't read subtitle file: big.vtt"));
     QCOMPARE(run.exitCode, 1);
+}
+
+void VobtrimTextTest::outputThatCantBeWrittenLeavesNothing()
+{
+    WorkFolder folder;
+    folder.write(QStringLiteral("film.ass"), textSample(QStringLiteral("film.ass")));
+    // A folder at the output's name can't be replaced by the new file.
+    folder.write(QStringLiteral("out/film_cut.ass/"));
+    const QStringList before = folder.snapshot();
+    const ToolRun run = folder.run({QStringLiteral("film.ass"), ascending, QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of film.ass."),
+                                        QStringLiteral("Target output file name out/film_cut.ass."),
+                                        QStringLiteral("Keeping 12 of 20 subtitles."),
+                                        QStringLiteral("Couldn't write to out/film_cut.ass.")}));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(folder.snapshot(), before); // no temporary left behind either
 }
 
 QTEST_GUILESS_MAIN(VobtrimTextTest)
