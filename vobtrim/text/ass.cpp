@@ -38,7 +38,6 @@ int eventKeyLength(const QByteArray &text, const TextLine &line)
     return 0;
 }
 
-// The column spans of text[from, to): the first columns - 1 split at commas, the last the rest.
 struct Span
 {
     int begin = 0;
@@ -54,19 +53,26 @@ Span trimmed(const QByteArray &text, Span span)
     return span;
 }
 
+// The first column separator in text[from, to), or to. Searched within the line only: a
+// line without one must not send the search through the rest of the file.
+int separatorWithin(const QByteArray &text, int from, int to)
+{
+    const void *found = std::memchr(text.constData() + from, columnSeparator, size_t(to - from));
+    return found ? int(static_cast<const char *>(found) - text.constData()) : to;
+}
+
 // The span of column index (from 0), or false when the line has fewer columns.
 bool columnAt(const QByteArray &text, int from, int to, int index, Span &span)
 {
     int begin = from;
     for (int i = 0; i < index; ++i) {
-        const int comma = text.indexOf(columnSeparator, begin);
-        if (comma < 0 || comma >= to)
+        const int comma = separatorWithin(text, begin, to);
+        if (comma == to)
             return false;
         begin = comma + 1;
     }
-    const int comma = text.indexOf(columnSeparator, begin);
     span.begin = begin;
-    span.end = comma < 0 || comma >= to ? to : comma;
+    span.end = separatorWithin(text, begin, to);
     return true;
 }
 
@@ -81,9 +87,7 @@ EventColumns columnsOfFormat(const QByteArray &text, int from, int to)
     EventColumns columns;
     int begin = from;
     for (int index = 0; begin <= to; ++index) {
-        int comma = text.indexOf(columnSeparator, begin);
-        if (comma < 0 || comma > to)
-            comma = to;
+        const int comma = separatorWithin(text, begin, to);
         const Span name = trimmed(text, Span{begin, comma});
         const QByteArray word = text.mid(name.begin, name.end - name.begin);
         if (word.compare(startColumnName, Qt::CaseInsensitive) == 0 && columns.start < 0)

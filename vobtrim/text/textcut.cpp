@@ -19,9 +19,8 @@ QVector<PlacedCue> placeCues(const QVector<TextCue> &cues, const CutPlan &plan, 
     }
     const auto byStart = [](const PlacedCue &a, const PlacedCue &b) { return a.start < b.start; };
     // Ascending ranges leave the cues in order; a sort would still take a buffer.
-    if (order == CueOrder::ByNewStart && !std::is_sorted(placed.cbegin(), placed.cend(), byStart)) {
+    if (order == CueOrder::ByNewStart && !std::is_sorted(placed.cbegin(), placed.cend(), byStart))
         std::stable_sort(placed.begin(), placed.end(), byStart);
-    }
     return placed;
 }
 
