@@ -85,6 +85,10 @@ void WebVttTest::refusal_data()
                                                      << QStringLiteral("00:01,000 --> 00:02,000");
     QTest::newRow("seconds of 60") << QByteArray("WEBVTT\n\nid\n00:60.000 --> 00:61.000\n") << 3
                                                << QStringLiteral("id");
+    QTest::newRow("a timing line in the header") << QByteArray("WEBVTT\n00:01.000 --> 00:02.000\nx\n") << 1
+                                                 << QStringLiteral("WEBVTT");
+    QTest::newRow("a timing line in a NOTE") << QByteArray("WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\nx\n") << 3
+                                             << QStringLiteral("NOTE");
     QTest::newRow("a block that is no cue") << QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\nx\n\n\nstray text\n") << 7
                                             << QStringLiteral("stray text");
 }

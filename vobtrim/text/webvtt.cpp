@@ -35,14 +35,17 @@ bool skipBlankLines(const QByteArray &text, int &offset, int &lineNumber, TextLi
     return false;
 }
 
-// Moves offset past the block's remaining lines (up to a blank line); the end of its last line.
-int blockEndFrom(const QByteArray &text, int &offset, int &lineNumber)
+// Moves offset past the block's remaining lines (up to a blank line); the end of its last
+// line. arrowLine (when given) becomes the number of its first line holding "-->", or 0.
+int blockEndFrom(const QByteArray &text, int &offset, int &lineNumber, int *arrowLine = nullptr)
 {
     int end = offset;
     while (offset < text.size()) {
         const TextLine line = lineAt(text, offset);
         if (isBlankLine(text, line))
             break;
+        if (arrowLine && *arrowLine == 0 && holdsArrow(text, line.begin, line.end))
+            *arrowLine = lineNumber;
         end = offset = line.next;
         ++lineNumber;
     }
@@ -80,7 +83,14 @@ TextTrack readWebVtt(const QByteArray &text)
         track.problem = unreadableCue(text, 1, 0, text.isEmpty() ? 0 : signature.end);
         return track;
     }
-    blockEndFrom(text, offset, lineNumber); // the header
+    // A timing line in the header or in a NOTE, STYLE or REGION block would stay unmoved:
+    // such a file is refused rather than cut with a cue left at its old time.
+    int arrowLine = 0;
+    blockEndFrom(text, offset, lineNumber, &arrowLine); // the header
+    if (arrowLine > 0) {
+        track.problem = unreadableCue(text, 1, 0, signature.end);
+        return track;
+    }
     int pendingBegin = -1; // blocks after a cue, waiting for the next cue
     TextLine first;
     while (skipBlankLines(text, offset, lineNumber, first)) {
@@ -88,7 +98,11 @@ TextTrack readWebVtt(const QByteArray &text)
         if (isKeywordBlock(text, first)) {
             if (!track.cues.isEmpty() && pendingBegin < 0)
                 pendingBegin = first.begin;
-            blockEndFrom(text, offset, lineNumber);
+            blockEndFrom(text, offset, lineNumber, &arrowLine);
+            if (arrowLine > 0) {
+                track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
+                return track;
+            }
             continue;
         }
         TextCue cue;
