@@ -64,6 +64,10 @@ void SrtTest::cut_data()
     QTest::newRow("an end before its start becomes the start")
         << QByteArray("1\n00:00:05,000 --> 00:00:04,000\nx\n") << QStringLiteral("00:00:01:000-00:00:10:000")
         << QByteArray("1\n00:00:04,000 --> 00:00:04,000\nx\n\n") << 1 << 1;
+    QTest::newRow("an arrow in the text is text")
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nhere --> there\n00:00:03 --> 00:00:04\n")
+        << QStringLiteral("00:00:00:000-00:00:10:000")
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nhere --> there\n00:00:03 --> 00:00:04\n\n") << 1 << 1;
     QTest::newRow("many hours are read and kept out of every range")
         << QByteArray("1\n123456789:00:00,000 --> 123456789:00:01,000\nx\n\n2\n10:00:00,000 --> 11:00:00,000\ny\n")
         << QStringLiteral("09:00:00:000-23:00:00:000")
@@ -100,6 +104,8 @@ void SrtTest::refusal_data()
     QTest::newRow("number without timing") << good + "2\n" << 5 << QStringLiteral("2");
     QTest::newRow("timing on the third line") << QByteArray("1\nnote\n00:00:01,000 --> 00:00:02,000\n") << 1 << QStringLiteral("1");
     QTest::newRow("a colon for the separator") << QByteArray("1\n00:00:01:000 --> 00:00:02:000\n") << 1 << QStringLiteral("1");
+    QTest::newRow("a cue without the blank line before it")
+        << good + "2\n00:00:03,000 --> 00:00:04,000\ny\n3\n00:00:05,000 --> 00:00:06,000\nz\n" << 5 << QStringLiteral("2");
     QTest::newRow("minutes of 60") << QByteArray("00:60:01,000 --> 00:00:02,000\n") << 1
                                    << QStringLiteral("00:60:01,000 --> 00:00:02,000");
     QTest::newRow("the line as its bytes read in UTF-8") << QByteArray("\xc3\xa9t\xc3\xa9\nx\n") << 1 << QStringLiteral("\u00e9t\u00e9");

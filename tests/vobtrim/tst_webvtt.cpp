@@ -89,6 +89,8 @@ void WebVttTest::refusal_data()
                                                  << QStringLiteral("WEBVTT");
     QTest::newRow("a timing line in a NOTE") << QByteArray("WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\nx\n") << 3
                                              << QStringLiteral("NOTE");
+    QTest::newRow("cue text holding an arrow") << QByteArray("WEBVTT\n\nid\n00:01.000 --> 00:02.000\nx\n00:03.000 --> 00:04.000\ny\n")
+                                               << 3 << QStringLiteral("id");
     QTest::newRow("a block that is no cue") << QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\nx\n\n\nstray text\n") << 7
                                             << QStringLiteral("stray text");
 }

@@ -35,6 +35,13 @@ TextTrack readSrt(const QByteArray &text)
             const TextLine line = lineAt(text, offset);
             if (isBlankLine(text, line))
                 break;
+            // A cue without the blank line before it: readers start a new cue there, so
+            // cutting it as text of this one would leave it at its old time.
+            TextCue next;
+            if (readCueTiming(text, line.begin, line.end, srtClock, next)) {
+                track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
+                return track;
+            }
             cue.blockEnd = offset = line.next;
             ++lineNumber;
         }

@@ -119,7 +119,13 @@ TextTrack readWebVtt(const QByteArray &text)
         cue.timingBegin = timing.begin;
         offset = timing.next;
         ++lineNumber;
-        cue.blockEnd = std::max(timing.next, blockEndFrom(text, offset, lineNumber));
+        // Cue text holds no "-->": readers start a new cue at such a line.
+        arrowLine = 0;
+        cue.blockEnd = std::max(timing.next, blockEndFrom(text, offset, lineNumber, &arrowLine));
+        if (arrowLine > 0) {
+            track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
+            return track;
+        }
         cue.firstInline = track.inlineTimes.size();
         readInlineTimes(text, timing.next, cue.blockEnd, track.inlineTimes);
         cue.inlineCount = track.inlineTimes.size() - cue.firstInline;
