@@ -1,6 +1,9 @@
 #include "subtitleformat.h"
 
 #include "output/inputfile.h"
+#include "text/ass.h"
+#include "text/srt.h"
+#include "text/webvtt.h"
 
 #include <iterator>
 
@@ -9,6 +12,10 @@ namespace {
 // A new format is one row here and one folder beside vobsub/.
 const SubtitleFormat formats[] = {
     {".idx", true, maxIndexFileSize, nullptr},
+    {".srt", false, maxTextFileSize, prepareSrtCut},
+    {".ass", false, maxTextFileSize, prepareAssCut},
+    {".ssa", false, maxTextFileSize, prepareAssCut},
+    {".vtt", false, maxTextFileSize, prepareWebVttCut},
 };
 
 } // namespace

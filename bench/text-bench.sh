@@ -1,0 +1,93 @@
+#!/bin/sh
+# Benchmark of vobtrim on a 10 MB SRT against cp of the same file.
+#
+# usage: bench/text-bench.sh [WORK_FOLDER]    (default: a new folder under /tmp)
+#   RUNS=5        runs of each command, taken in turns; the median time is reported
+#   SIZE_MB=10    size of the SRT made
+#
+# The SRT holds a two-line cue every 0.8 s (about 105,000 cues for 10 MB, 23 hours). It is
+# cut to half of its film by ascending ranges of 400 s, each keeping its first 200 s.
+# Printed: the median wall time of vobtrim, of cp of the SRT, and of cp followed by
+# `sync --data` of the copy (vobtrim syncs its output before the rename), their ratios,
+# vobtrim's CPU time (user + system) and peak resident memory. Aim: under 0.1 s. Needs python3; Linux only.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-5}
+size_mb=${SIZE_MB:-10}
+vobtrim="$root/build/bin/vobtrim"
+[ -x "$vobtrim" ] || sh "$root/scripts/build.sh" >/dev/null
+
+bench_name=text-bench
+. "$root/bench/workfolder.sh"
+mkdir -p "$work/out"
+
+echo "making a $size_mb MB SRT"
+cutlist=$(python3 - "$work/film.srt" "$size_mb" <<'PY'
+import sys
+
+path, size = sys.argv[1], int(sys.argv[2]) * 1000 * 1000
+step_ms = 800
+
+def clock(ms):
+    return "%02d:%02d:%02d,%03d" % (ms // 3600000, ms // 60000 % 60, ms // 1000 % 60, ms % 1000)
+
+written, number = 0, 0
+with open(path, "w", encoding="utf-8", newline="\n") as out:
+    while written < size:
+        start = number * step_ms
+        block = "%d\n%s --> %s\nLine %d of the film, with some words\nand a second line, café.\n\n" % (
+            number + 1, clock(start), clock(start + 700), number)
+        out.write(block)
+        written += len(block.encode("utf-8"))
+        number += 1
+film_ms = number * step_ms
+ranges = []
+for begin in range(0, min(film_ms, 86399000 - 400000), 400000):
+    ranges.append("%s-%s" % (clock(begin).replace(",", ":"), clock(begin + 200000).replace(",", ":")))
+print(",".join(ranges))
+PY
+)
+bytes=$(wc -c <"$work/film.srt")
+cues=$(grep -c -- '-->' "$work/film.srt")
+ranges=$(echo "$cutlist" | tr ',' '\n' | wc -l)
+echo "$bytes bytes, $cues cues, $ranges ranges"
+
+# Runs the commands in turns, RUNS times, each after a sync; prints per command its median
+# wall time and peak resident memory (KiB). A command is one or more argument lists joined by
+# " ;; " and run one after the other without a shell (the time is their sum).
+python3 - "$runs" "$work" \
+    "$vobtrim ;;; $work/film.srt ;;; $cutlist ;;; $work/out" \
+    "cp ;;; $work/film.srt ;;; $work/copy.srt" \
+    "cp ;;; $work/film.srt ;;; $work/copy.srt ;; sync ;;; --data ;;; $work/copy.srt" <<'PY'
+import os, statistics, subprocess, sys, time
+
+runs, work, commands = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+steps = [[step.split(" ;;; ") for step in command.split(" ;; ")] for command in commands]
+times = [[] for _ in commands]
+cpu = [[] for _ in commands]
+peaks = [0 for _ in commands]
+for _ in range(runs):
+    for number, command in enumerate(steps):
+        for name in ("copy.srt", "out/film_cut.srt"):
+            if os.path.exists(os.path.join(work, name)):
+                os.remove(os.path.join(work, name))
+        os.sync()
+        start = time.perf_counter()
+        used = 0.0
+        for argv in command:
+            child = subprocess.Popen(argv, stderr=subprocess.DEVNULL)
+            _, status, usage = os.wait4(child.pid, 0)
+            if status != 0:
+                sys.exit("failed: " + " ".join(argv))
+            peaks[number] = max(peaks[number], usage.ru_maxrss)
+            used += usage.ru_utime + usage.ru_stime
+        times[number].append(time.perf_counter() - start)
+        cpu[number].append(used)
+vobtrim, cp, cp_sync = (statistics.median(t) for t in times)
+print("median of %d runs in turns:" % runs)
+print("  vobtrim                    %.3f s (aim: under 0.100 s) %s, CPU %.3f s, peak memory %.1f MiB" % (
+    vobtrim, "met" if vobtrim < 0.1 else "MISSED", statistics.median(cpu[0]), peaks[0] / 1024))
+print("  cp                         %.3f s, vobtrim / cp %.2f" % (cp, vobtrim / cp))
+print("  cp + sync --data the copy  %.3f s, vobtrim / (cp + sync) %.2f" % (cp_sync, vobtrim / cp_sync))
+PY

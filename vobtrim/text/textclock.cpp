@@ -1,0 +1,109 @@
+#include "text/textclock.h"
+
+#include <cstring>
+
+namespace {
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Reads 1 to maxDigits digits; the count read, 0 for none or for more than maxDigits.
+int readDigits(const QByteArray &text, int at, int limit, int maxDigits, qint64 &value)
+{
+    value = 0;
+    int count = 0;
+    while (at + count < limit && isDigit(text.at(at + count))) {
+        if (count == maxDigits)
+            return 0;
+        value = value * 10 + (text.at(at + count) - '0');
+        ++count;
+    }
+    return count;
+}
+
+constexpr qint64 msPerSecond = 1000;
+constexpr qint64 msPerMinute = 60 * msPerSecond;
+constexpr qint64 msPerHour = 60 * msPerMinute;
+
+} // namespace
+
+void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
+{
+    char digits[24];
+    int count = 0;
+    do {
+        digits[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < minimumDigits; ++i)
+        out.append('0');
+    while (count > 0)
+        out.append(digits[--count]);
+}
+
+bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
+{
+    field = TimeField();
+    field.at = at;
+    qint64 groups[3] = {0, 0, 0};
+    int digits[3] = {0, 0, 0};
+    int count = 0;
+    int position = at;
+    while (count < 3) {
+        digits[count] = readDigits(text, position, limit, count == 0 ? maxHourDigits : 2, groups[count]);
+        if (digits[count] == 0)
+            return false;
+        position += digits[count];
+        ++count;
+        if (position >= limit || text.at(position) != ':')
+            break;
+        ++position;
+    }
+    if (count < 2 || (count == 2 && !syntax.hoursOptional))
+        return false;
+    const int first = count - 2; // the minutes group
+    if (digits[first] != 2 || digits[first + 1] != 2 || groups[first] >= 60 || groups[first + 1] >= 60)
+        return false;
+    if (position >= limit || !std::strchr(syntax.separators, text.at(position)) || text.at(position) == '\0')
+        return false;
+    field.separator = text.at(position);
+    ++position;
+    qint64 fraction = 0;
+    if (readDigits(text, position, limit, syntax.fractionDigits, fraction) != syntax.fractionDigits)
+        return false;
+    position += syntax.fractionDigits;
+    if (position < limit && isDigit(text.at(position)))
+        return false;
+    field.hasHours = count == 3;
+    const qint64 hours = field.hasHours ? groups[0] : 0;
+    const qint64 fractionMs = syntax.fractionDigits == 2 ? fraction * 10 : fraction;
+    field.time = hours * msPerHour + groups[first] * msPerMinute + groups[first + 1] * msPerSecond + fractionMs;
+    field.length = qint16(position - at);
+    return true;
+}
+
+void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const ClockSyntax &syntax)
+{
+    if (time < 0)
+        time = 0;
+    qint64 fraction;
+    if (syntax.fractionDigits == 2) {
+        const qint64 centiseconds = (time + 5) / 10;
+        time = centiseconds * 10;
+        fraction = centiseconds % 100;
+    } else {
+        fraction = time % msPerSecond;
+    }
+    const qint64 hours = time / msPerHour;
+    if (field.hasHours || hours > 0 || !syntax.hoursOptional) {
+        appendDigits(out, hours, syntax.minimumHourDigits);
+        out.append(':');
+    }
+    appendDigits(out, time / msPerMinute % 60, 2);
+    out.append(':');
+    appendDigits(out, time / msPerSecond % 60, 2);
+    out.append(field.separator);
+    appendDigits(out, fraction, syntax.fractionDigits);
+}

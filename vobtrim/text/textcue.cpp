@@ -1,0 +1,57 @@
+#include "text/textcue.h"
+
+#include <cstring>
+
+namespace {
+
+const char arrow[] = "-->";
+constexpr int arrowLength = 3;
+
+int afterBlanks(const QByteArray &text, int at, int limit)
+{
+    while (at < limit && (text.at(at) == ' ' || text.at(at) == '\t'))
+        ++at;
+    return at;
+}
+
+} // namespace
+
+TextTrack emptyTrackFor(const QByteArray &text)
+{
+    TextTrack track;
+    track.cues.reserve(text.size() / minimumCueBytes + 1);
+    return track;
+}
+
+InputProblem unreadableCue(const QByteArray &text, int lineNumber, int lineBegin, int lineEnd)
+{
+    InputProblem problem;
+    problem.kind = InputProblem::UnreadableCue;
+    problem.where = lineNumber;
+    problem.text = QString::fromUtf8(text.constData() + lineBegin, lineEnd - lineBegin);
+    return problem;
+}
+
+bool readCueTiming(const QByteArray &text, int lineBegin, int lineEnd, const ClockSyntax &clock, TextCue &cue)
+{
+    int at = afterBlanks(text, lineBegin, lineEnd);
+    if (!readClockTime(text, at, lineEnd, clock, cue.start))
+        return false;
+    at = afterBlanks(text, at + cue.start.length, lineEnd);
+    if (lineEnd - at < arrowLength || std::memcmp(text.constData() + at, arrow, arrowLength) != 0)
+        return false;
+    at = afterBlanks(text, at + arrowLength, lineEnd);
+    if (!readClockTime(text, at, lineEnd, clock, cue.end))
+        return false;
+    at += cue.end.length;
+    return at == lineEnd || text.at(at) == ' ' || text.at(at) == '\t';
+}
+
+bool holdsArrow(const QByteArray &text, int begin, int end)
+{
+    for (int i = begin; i + arrowLength <= end; ++i) {
+        if (text.at(i) == '-' && std::memcmp(text.constData() + i, arrow, arrowLength) == 0)
+            return true;
+    }
+    return false;
+}

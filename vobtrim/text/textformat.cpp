@@ -1,0 +1,58 @@
+#include "text/textformat.h"
+
+#include <QFile>
+
+#include <memory>
+
+TextCut cutText(const QByteArray &text, const QStringList &cutList, const TextSyntax &syntax)
+{
+    TextCut cut;
+    const TextTrack track = syntax.read(text);
+    cut.problem = track.problem;
+    if (cut.problem.kind != InputProblem::None)
+        return cut;
+    const QVector<PlacedCue> placed = placeCues(track.cues, CutPlan(cutList, 1), syntax.order);
+    cut.kept = placed.size();
+    cut.total = track.cues.size();
+    TextSink sink;
+    sink.out.reserve(text.size());
+    syntax.write(text, track, placed, sink);
+    cut.text = sink.out;
+    return cut;
+}
+
+PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList, const TextSyntax &syntax)
+{
+    PreparedCut prepared;
+    auto file = std::make_shared<TextFile>();
+    if (!readTextFile(inputPath, *file)) {
+        prepared.problem.kind = InputProblem::Unreadable;
+        return prepared;
+    }
+    auto track = std::make_shared<TextTrack>(syntax.read(file->text));
+    prepared.problem = track->problem;
+    if (prepared.problem.kind != InputProblem::None)
+        return prepared;
+    auto placed = std::make_shared<QVector<PlacedCue>>(placeCues(track->cues, CutPlan(cutList, 1), syntax.order));
+    prepared.kept = placed->size();
+    prepared.total = track->cues.size();
+    const auto write = syntax.write;
+    prepared.write = [file, track, placed, write](QFile &output) {
+        TextSink sink(output, *file);
+        write(file->text, *track, *placed, sink);
+        return sink.finish();
+    };
+    return prepared;
+}
+
+void appendWithTimes(QByteArray &out, const QByteArray &text, int from, int to, const TimeField *const *fields,
+                     const qint64 *times, int count, const ClockSyntax &clock)
+{
+    int position = from;
+    for (int i = 0; i < count; ++i) {
+        out.append(text.constData() + position, fields[i]->at - position);
+        appendClockTime(out, times[i], *fields[i], clock);
+        position = fields[i]->at + fields[i]->length;
+    }
+    out.append(text.constData() + position, to - position);
+}

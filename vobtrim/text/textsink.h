@@ -1,0 +1,40 @@
+// Where a text writer puts the cut: held whole (cutText, the tests), or written to a device
+// in blocks of about 1 MiB, encoded like the input with its mark in front, so that memory
+// for the output stays small whatever the track's size.
+#pragma once
+
+#include "text/textfile.h"
+
+#include <QByteArray>
+
+class QIODevice;
+
+class TextSink
+{
+public:
+    // Collects the whole text in out.
+    TextSink() = default;
+    // Writes to device (open), in file's encoding and after its mark.
+    TextSink(QIODevice &device, const TextFile &file);
+
+    // Writers append here; after a whole line, lineEnded() may hand it on.
+    QByteArray out;
+
+    // Called where out ends with a whole line: writes out when it holds a block.
+    void lineEnded()
+    {
+        if (device && out.size() >= blockSize)
+            writeOut();
+    }
+    // Writes what is left (and the mark, also of an empty cut); false when any write failed.
+    bool finish();
+
+private:
+    static constexpr int blockSize = 1 << 20;
+    void writeOut();
+
+    QIODevice *device = nullptr;
+    const TextFile *file = nullptr;
+    bool markWritten = false;
+    bool failed = false;
+};
