@@ -1,6 +1,7 @@
 #include "subtitleformat.h"
 
 #include "output/inputfile.h"
+#include "pgs/pgsformat.h"
 
 #include <iterator>
 
@@ -9,6 +10,7 @@ namespace {
 // A new format is one row here and one folder beside vobsub/.
 const SubtitleFormat formats[] = {
     {".idx", true, maxIndexFileSize, nullptr},
+    {".sup", false, maxPgsFileSize, preparePgsCut},
 };
 
 } // namespace
