@@ -18,7 +18,8 @@ PreparedCut preparePgsCut(const QString &inputPath, const QStringList &cutList)
 {
     PreparedCut prepared;
     QFile input(inputPath);
-    if (!input.open(QIODevice::ReadOnly)) {
+    // An empty file holds no stream at all, as a failed read would leave it.
+    if (!input.open(QIODevice::ReadOnly) || input.size() == 0) {
         prepared.problem.kind = InputProblem::Unreadable;
         return prepared;
     }
