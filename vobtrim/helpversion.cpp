@@ -14,6 +14,7 @@ const char usageText[] =
     "Cuts a VobSub pair (.idx + .sub) to the ranges of a cut list and closes the gaps\n"
     "between them; every subtitle track of the pair is cut the same way.\n"
     "Writes NAME_cut.sub beside NAME.sub and NAME_cut.idx into the output folder.\n"
+    "A PGS stream (NAME.sup) is cut the same way into NAME_cut.sup in the output folder.\n"
     "\n"
     "  cutlist        ranges hh:mm:ss:zzz-hh:mm:ss:zzz separated by commas, e.g.\n"
     "                 \"00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000\"\n"
