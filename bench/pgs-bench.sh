@@ -7,9 +7,10 @@
 #   SUBTITLES=1500  subtitles of the film (about 33 KB of bitmap each: about 50 MB)
 #   RANGES=40     ascending ranges over the film, each keeping the first half of its stretch
 #
-# The stream is made by samples/make-pgs.py. Printed: the median wall time of both
-# commands, their ratio (aim: at most 1), and vobtrim's peak resident memory. Needs
-# python3; Linux only.
+# The stream is made by samples/make-pgs.py. Printed: the median wall and CPU (user +
+# system) time of both commands, their ratio (aim: at most 1), vobtrim's peak resident
+# memory, and the time of `vobtrim --version`: what starting the program alone costs,
+# which cp hardly has. Needs python3; Linux only.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,12 +39,14 @@ cat "$work/film.sup" > /dev/null
 
 python3 - "$runs" "$work" \
     "cp '$work/film.sup' '$work/copy.sup' && sync --data '$work/copy.sup'" \
-    "'$vobtrim' '$work/film.sup' '$cutlist' '$work/out'" <<'PY'
+    "'$vobtrim' '$work/film.sup' '$cutlist' '$work/out'" \
+    "'$vobtrim' --version > /dev/null" <<'PY'
 import os, statistics, subprocess, sys, time
 
 runs, work, commands = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-names = ["cp + fdatasync", "vobtrim"]
+names = ["cp + fdatasync", "vobtrim", "vobtrim --version"]
 times = [[] for _ in commands]
+cpu = [[] for _ in commands]
 peaks = [0 for _ in commands]
 for _ in range(runs):
     for number, command in enumerate(commands):
@@ -56,12 +59,13 @@ for _ in range(runs):
         child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
         times[number].append(time.perf_counter() - start)
+        cpu[number].append(usage.ru_utime + usage.ru_stime)
         if status != 0:
             sys.exit("failed: " + command)
         peaks[number] = max(peaks[number], usage.ru_maxrss)
 medians = [statistics.median(t) for t in times]
-for name, median in zip(names, medians):
-    print("%-16s %.3f s" % (name, median))
+for name, median, used in zip(names, medians, cpu):
+    print("%-18s %.3f s wall, %.3f s CPU" % (name, median, statistics.median(used)))
 print("vobtrim / (cp + fdatasync): %.2f" % (medians[1] / medians[0]))
 print("vobtrim peak resident memory: %.1f MB" % (peaks[1] / 1024))
 PY

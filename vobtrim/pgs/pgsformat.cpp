@@ -44,7 +44,8 @@ PreparedCut preparePgsCut(const QString &inputPath, const QStringList &cutList)
     prepared.total = cut.total;
     prepared.write = [inputPath, sets, cut](QFile &output) {
         QFile input(inputPath);
-        return input.open(QIODevice::ReadOnly) && pgs::writePgsCut(input, sets, cut, output);
+        // Unbuffered: the writer reads straight into its own output buffer.
+        return input.open(QIODevice::ReadOnly | QIODevice::Unbuffered) && pgs::writePgsCut(input, sets, cut, output);
     };
     return prepared;
 }

@@ -1,7 +1,6 @@
 #include "pgs/pgswriter.h"
 
 #include "pgs/segments.h"
-#include "vobsub/readwindow.h"
 
 #include <QIODevice>
 
@@ -9,15 +8,18 @@ namespace pgs {
 
 namespace {
 
+// Output is gathered up to this size, then written in one call; a set that doesn't fit
+// whole is read segment by segment.
 constexpr int blockSize = 1 << 20;
 
 class StreamWriter
 {
 public:
     StreamWriter(QIODevice &input, QIODevice &output)
-        : window(input, blockSize)
+        : input(input)
         , output(output)
     {
+        // Reserved: emptying the buffer keeps its memory.
         buffer.reserve(blockSize + 2 * 65536);
     }
 
@@ -35,15 +37,16 @@ private:
         segment.size = quint16(size);
         buffer += segmentHeaderBytes(segment);
     }
-    // The segment's payload, as the input holds it.
-    void payload(const SegmentRef &segment)
+    // Input bytes appended to the buffer, read straight into it.
+    void copy(qint64 offset, int size)
     {
-        if (!window.load(segment.offset + segmentHeaderSize, segment.size)) {
+        const int at = buffer.size();
+        buffer.resize(at + size);
+        if (!ok || (input.pos() != offset && !input.seek(offset)) || input.read(buffer.data() + at, size) != size)
             ok = false;
-            return;
-        }
-        buffer.append(window.data(segment.offset + segmentHeaderSize), segment.size);
     }
+    // The segment's payload, as the input holds it.
+    void payload(const SegmentRef &segment) { copy(segment.offset + segmentHeaderSize, segment.size); }
     void movedSegment(const SegmentRef &segment, qint64 shift)
     {
         const qint64 pts = movedPts(segment.pts, shift);
@@ -62,12 +65,12 @@ private:
             return false;
         if (!buffer.isEmpty() && output.write(buffer) != buffer.size())
             ok = false;
-        buffer.clear();
+        buffer.resize(0);
         return ok;
     }
     bool flushWhenFull() { return buffer.size() < blockSize || flush(); }
 
-    ReadWindow window;
+    QIODevice &input;
     QIODevice &output;
     QByteArray buffer;
     bool ok = true;
@@ -76,8 +79,23 @@ private:
 bool StreamWriter::writeSet(const DisplaySet &set, const OutputSet &how)
 {
     if (!how.becomesEpochStart) {
-        for (const SegmentRef &segment : set.segments)
-            movedSegment(segment, how.shift);
+        const qint64 size = set.segments.last().end() - set.offset();
+        if (size > blockSize) {
+            for (const SegmentRef &segment : set.segments)
+                movedSegment(segment, how.shift);
+            return ok && flushWhenFull();
+        }
+        // The whole set in one read, then only its times rewritten in place.
+        if (buffer.size() + size > buffer.capacity() && !flush())
+            return false;
+        const int at = buffer.size();
+        copy(set.offset(), int(size));
+        for (const SegmentRef &segment : set.segments) {
+            char *header = buffer.data() + at + (segment.offset - set.offset());
+            const qint64 pts = movedPts(segment.pts, how.shift);
+            putU32(header + 2, quint32(pts));
+            putU32(header + 6, quint32(movedDts(segment.dts, how.shift, pts)));
+        }
         return ok && flushWhenFull();
     }
     // A new epoch: the decoder starts empty, so the set defines all it and its run show.
