@@ -11,7 +11,8 @@ list order; moved by the ranges laid end to end; its end moved the same and held
 the range), and compares: the output's subtitles, in order, must have the expected start,
 end and exactly the same picture (positions, windows, bitmap bytes, palette). Also checks
 that set times ascend and that no DTS lies after its PTS. Prints, for ffprobe's check,
-one line per expected subtitle: its start in microseconds and its number of rectangles.
+one line per expected subtitle: its start in microseconds, its number of rectangles and
+which subtitle of the input it is (counted from 1).
 """
 import hashlib
 import struct
@@ -81,20 +82,22 @@ def ms(code):
 def expected(sets, cutlist):
     ranges = [(ms(a) * 90, ms(b) * 90) for a, b in (item.split("-") for item in cutlist.split(",") if item.strip())]
     kept = []
+    ordinal = 0
     for index, (pts, picture, count) in enumerate(sets):
         if count == 0:
             continue
+        ordinal += 1
         end = sets[index + 1][0] if index + 1 < len(sets) else None
         before = 0
         for start, stop in ranges:
             if start <= pts < stop:
                 shift = before - start
                 moved_end = stop if end is None else min(end, stop)
-                kept.append((pts + shift, max(pts + shift, moved_end + shift), index, picture, count))
+                kept.append((pts + shift, max(pts + shift, moved_end + shift), index, picture, count, ordinal))
                 break
             before += stop - start
     kept.sort(key=lambda k: (k[0], k[2]))
-    return [(start, end, picture, count) for start, end, _, picture, count in kept]
+    return [(start, end, picture, count, ordinal) for start, end, _, picture, count, ordinal in kept]
 
 
 def actual(sets):
@@ -122,9 +125,9 @@ def main():
             sys.exit("subtitle %d: expected %d-%d, written %s-%s" % (number + 1, w[0], w[1], g[0], g[1]))
         if w[2] != g[2]:
             sys.exit("subtitle %d at %d: the picture differs from the input's" % (number + 1, w[0]))
-    for start, _, _, count in want:
+    for start, _, _, count, ordinal in want:
         # ffprobe gives times in microseconds, rounded to the nearest, halves up.
-        print("%d %d" % ((start * 200 + 9) // 18, count))
+        print("%d %d %d" % ((start * 200 + 9) // 18, count, ordinal))
 
 
 if __name__ == "__main__":
