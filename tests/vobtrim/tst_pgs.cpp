@@ -91,6 +91,7 @@ private slots:
     void movedDts_data();
     void movedDts();
     void writtenEpochStartRereadsAsAFullSet();
+    void setsKeptAsTheyWereChangeOnlyInTheirTimes();
 };
 
 void PgsTest::readerRefuses_data()
@@ -327,6 +328,41 @@ void PgsTest::writtenEpochStartRereadsAsAFullSet()
     QCOMPARE(written.at(1).pts, ticks(700));
     QVERIFY(!written.at(1).showsObjects());
     QCOMPARE(written.at(1).windows, window(0).mid(14));
+}
+
+void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
+{
+    // The second set holds an object of 18 fragments, more than the writer's 1 MiB block.
+    const quint32 t = ticks(2000);
+    QByteArray big = composition(t, normal, {2}, false, t - 900);
+    for (int i = 0; i < 18; ++i) {
+        QByteArray payload = be16(2) + char(0) + char(i == 0 ? 0x80 : i == 17 ? 0x40 : 0);
+        payload += QByteArray(60000, char('a' + i));
+        big += segment(ods, t, t - 900, payload);
+    }
+    big += endOfSet(t);
+    const QByteArray stream = fullSet(1000, 1) + big + clearingSet(3000);
+    pgs::StreamProblem problem;
+    const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
+    QCOMPARE(sets.size(), 3);
+    const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan({QStringLiteral("00:00:00:500-00:01:00:000")}, 90));
+    QBuffer input;
+    input.setData(stream);
+    input.open(QIODevice::ReadOnly);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    QVERIFY(pgs::writePgsCut(input, sets, cut, output));
+
+    // Every PTS 500 ms (45,000 ticks) earlier, every DTS too unless it is 0; nothing else differs.
+    QByteArray expected = stream;
+    for (int at = 0; at < expected.size(); at += 13 + qFromBigEndian<quint16>(expected.constData() + at + 11)) {
+        const quint32 pts = qFromBigEndian<quint32>(expected.constData() + at + 2);
+        const quint32 dts = qFromBigEndian<quint32>(expected.constData() + at + 6);
+        qToBigEndian<quint32>(pts - 45000, expected.data() + at + 2);
+        qToBigEndian<quint32>(dts == 0 ? 0 : dts - 45000, expected.data() + at + 6);
+    }
+    QCOMPARE(output.data().size(), expected.size());
+    QVERIFY(output.data() == expected);
 }
 
 QTEST_GUILESS_MAIN(PgsTest)
