@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QIODevice>
 
+#include <utility>
+
 namespace pgs {
 
 namespace {
@@ -196,7 +198,7 @@ bool StreamReader::readSegment(qint64 offset, qint64 &next)
         }
         epoch.unfinishedObjects.clear();
         resolveUses(open, epoch);
-        sets.append(open);
+        sets.append(std::move(open));
         open = DisplaySet();
         setOpen = false;
         return true;

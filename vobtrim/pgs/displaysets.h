@@ -69,6 +69,16 @@ struct StreamProblem
     bool readFailed = false; // the device failed, not the stream
 };
 
+} // namespace pgs
+
+// Qt's containers move these by memcpy when they grow: a film has thousands of sets.
+Q_DECLARE_TYPEINFO(pgs::SegmentRef, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(pgs::WindowUse, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(pgs::DefinitionUse, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(pgs::DisplaySet, Q_MOVABLE_TYPE);
+
+namespace pgs {
+
 // Reads every display set of a seekable device open for reading.
 QVector<DisplaySet> readDisplaySets(QIODevice &device, StreamProblem &problem);
 

@@ -33,6 +33,12 @@ struct OutputSet
     QVector<SegmentRef> carriedSegments; // palette and object definitions, copied in
 };
 
+} // namespace pgs
+
+Q_DECLARE_TYPEINFO(pgs::OutputSet, Q_MOVABLE_TYPE);
+
+namespace pgs {
+
 struct PgsCut
 {
     QVector<OutputSet> sets;
