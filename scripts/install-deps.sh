@@ -4,8 +4,9 @@
 set -e
 missing=""
 # dpkg-dev and file let `cpack -G DEB` work out the package's dependencies; groff-base and man-db
-# check the man pages; ffmpeg (ffprobe) and mkvtoolnix (mkvmerge) read cut multi-language pairs back.
-for pkg in cmake g++ make qtbase5-dev dpkg-dev file groff-base man-db ffmpeg mkvtoolnix "$@"; do
+# check the man pages; ffmpeg (ffprobe) and mkvtoolnix (mkvmerge) read cut multi-language pairs back;
+# python3 runs the model that cut PGS streams are checked against.
+for pkg in cmake g++ make qtbase5-dev dpkg-dev file groff-base man-db ffmpeg mkvtoolnix python3 "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then

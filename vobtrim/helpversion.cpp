@@ -14,6 +14,7 @@ const char usageText[] =
     "Cuts a VobSub pair (.idx + .sub) to the ranges of a cut list and closes the gaps\n"
     "between them; every subtitle track of the pair is cut the same way.\n"
     "Writes NAME_cut.sub beside NAME.sub and NAME_cut.idx into the output folder.\n"
+    "A PGS stream (NAME.sup) is cut the same way into NAME_cut.sup in the output folder.\n"
     "\n"
     "A text track (NAME.srt, .ass, .ssa or .vtt) in place of the .idx is cut by the\n"
     "same rules into NAME_cut.srt (.ass, .ssa, .vtt) in the output folder; only the\n"

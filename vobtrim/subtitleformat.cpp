@@ -1,6 +1,7 @@
 #include "subtitleformat.h"
 
 #include "output/inputfile.h"
+#include "pgs/pgsformat.h"
 #include "text/ass.h"
 #include "text/srt.h"
 #include "text/webvtt.h"
@@ -16,6 +17,7 @@ const SubtitleFormat formats[] = {
     {".ass", false, maxTextFileSize, prepareAssCut},
     {".ssa", false, maxTextFileSize, prepareAssCut},
     {".vtt", false, maxTextFileSize, prepareWebVttCut},
+    {".sup", false, maxPgsFileSize, preparePgsCut},
 };
 
 } // namespace

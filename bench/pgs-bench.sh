@@ -1,0 +1,71 @@
+#!/bin/sh
+# Benchmark of vobtrim on a two-hour film's PGS stream (.sup) against cp of it followed by
+# fdatasync of the copy (vobtrim syncs its output before renaming it into place).
+#
+# usage: bench/pgs-bench.sh [WORK_FOLDER]    (default: a new folder under /tmp)
+#   RUNS=5        runs of each command, taken in turns; the median time is reported
+#   SUBTITLES=1500  subtitles of the film (about 33 KB of bitmap each: about 50 MB)
+#   RANGES=40     ascending ranges over the film, each keeping the first half of its stretch
+#
+# The stream is made by samples/make-pgs.py. Printed: the median wall and CPU (user +
+# system) time of both commands, their ratio (aim: at most 1), vobtrim's peak resident
+# memory, and the time of `vobtrim --version`: what starting the program alone costs,
+# which cp hardly has. Needs python3; Linux only.
+set -eu
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${RUNS:-5}
+subtitles=${SUBTITLES:-1500}
+ranges=${RANGES:-40}
+vobtrim="$root/build/bin/vobtrim"
+[ -x "$vobtrim" ] || sh "$root/scripts/build.sh" >/dev/null
+
+bench_name=pgs-bench
+. "$root/bench/workfolder.sh"
+mkdir -p "$work/out"
+
+echo "making a film of $subtitles subtitles"
+python3 "$root/samples/make-pgs.py" film "$subtitles" "$work/film.sup"
+cutlist=$(awk -v ranges="$ranges" 'BEGIN {
+    film = 2 * 3600 * 1000; period = film / ranges
+    for (i = 0; i < ranges; i++) {
+        start = int(i * period); printf "%s%s-%s", sep, code(start), code(start + int(period / 2)); sep = ","
+    }
+}
+function code(ms) { return sprintf("%02d:%02d:%02d:%03d", ms / 3600000, int(ms / 60000) % 60, int(ms / 1000) % 60, ms % 1000) }')
+size=$(stat -c %s "$work/film.sup")
+echo "== film.sup: $size bytes; cut list: $ranges ranges, half of the film"
+cat "$work/film.sup" > /dev/null
+
+python3 - "$runs" "$work" \
+    "cp '$work/film.sup' '$work/copy.sup' && sync --data '$work/copy.sup'" \
+    "'$vobtrim' '$work/film.sup' '$cutlist' '$work/out'" \
+    "'$vobtrim' --version > /dev/null" <<'PY'
+import os, statistics, subprocess, sys, time
+
+runs, work, commands = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+names = ["cp + fdatasync", "vobtrim", "vobtrim --version"]
+times = [[] for _ in commands]
+cpu = [[] for _ in commands]
+peaks = [0 for _ in commands]
+for _ in range(runs):
+    for number, command in enumerate(commands):
+        for path in (os.path.join(work, "copy.sup"), os.path.join(work, "out", "film_cut.sup")):
+            if os.path.exists(path):
+                os.remove(path)
+        # Nothing left to write back from the command before.
+        os.sync()
+        start = time.perf_counter()
+        child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
+        _, status, usage = os.wait4(child.pid, 0)
+        times[number].append(time.perf_counter() - start)
+        cpu[number].append(usage.ru_utime + usage.ru_stime)
+        if status != 0:
+            sys.exit("failed: " + command)
+        peaks[number] = max(peaks[number], usage.ru_maxrss)
+medians = [statistics.median(t) for t in times]
+for name, median, used in zip(names, medians, cpu):
+    print("%-18s %.3f s wall, %.3f s CPU" % (name, median, statistics.median(used)))
+print("vobtrim / (cp + fdatasync): %.2f" % (medians[1] / medians[0]))
+print("vobtrim peak resident memory: %.1f MB" % (peaks[1] / 1024))
+PY
