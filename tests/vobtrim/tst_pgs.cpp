@@ -84,6 +84,7 @@ class PgsTest : public QObject
 private slots:
     void readerRefuses_data();
     void readerRefuses();
+    void readerRefusesAStreamOfMoreThanAMillionSets();
     void readerResolvesWhatASetShows();
     void cutRules_data();
     void cutRules();
@@ -138,6 +139,27 @@ void PgsTest::readerRefuses()
     QCOMPARE(problem.offset, offset);
     QCOMPARE(problem.what, what);
     QCOMPARE(sets.size(), offset < 0 && !stream.isEmpty() ? 2 : 0);
+}
+
+void PgsTest::readerRefusesAStreamOfMoreThanAMillionSets()
+{
+    // The smallest set: a composition that shows nothing, then its end (24 + 13 bytes).
+    const QByteArray set = composition(0, normal, {}) + endOfSet(0);
+    QCOMPARE(set.size(), 37);
+    QByteArray stream;
+    stream.reserve(set.size() * 1000001);
+    stream += composition(0, epochStart, {}) + endOfSet(0);
+    for (int i = 1; i < 1000001; ++i)
+        stream += set;
+    pgs::StreamProblem problem;
+    QVERIFY(readAll(stream, problem).isEmpty());
+    QCOMPARE(problem.offset, qint64(37) * 1000000);
+    QCOMPARE(problem.what, QStringLiteral("more than 1000000 display sets"));
+    // One set fewer reads.
+    stream.chop(37);
+    problem = pgs::StreamProblem();
+    QCOMPARE(readAll(stream, problem).size(), 1000000);
+    QCOMPARE(problem.offset, qint64(-1));
 }
 
 void PgsTest::readerResolvesWhatASetShows()

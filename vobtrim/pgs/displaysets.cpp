@@ -13,6 +13,12 @@ namespace pgs {
 namespace {
 
 constexpr int readBlockSize = 1 << 20;
+// What one stream may make the reader hold. A record is kept per display set and per
+// segment, so a crafted stream of tiny sets or segments would otherwise take memory in
+// proportion to its size (a 4 GiB one, many GB). A film's stream has a few thousand sets;
+// a set on every frame of a 4-hour, 60 fps video is under a million.
+constexpr int maxDisplaySets = 1000000;
+constexpr qint64 maxHeldSegments = 8000000;
 
 // What the decoder holds within one epoch: the latest definition of each id.
 struct EpochState
@@ -126,6 +132,7 @@ private:
     DisplaySet open;
     bool setOpen = false;
     EpochState epoch;
+    qint64 heldSegments = 0;
 };
 
 QVector<DisplaySet> StreamReader::read()
@@ -152,6 +159,8 @@ bool StreamReader::readSegment(qint64 offset, qint64 &next)
     SegmentHeader header;
     if (!readSegmentHeader(window.data(offset), header))
         return refuse(offset, QStringLiteral("no PG marker"));
+    if (++heldSegments > maxHeldSegments)
+        return refuse(offset, QStringLiteral("more than %1 segments").arg(maxHeldSegments));
     SegmentRef segment;
     segment.offset = offset;
     segment.size = header.size;
@@ -168,6 +177,8 @@ bool StreamReader::readSegment(qint64 offset, qint64 &next)
         // A composition while a set is open: that set never ended, and ends here.
         if (setOpen)
             return refuse(offset, QStringLiteral("display set has no end segment"));
+        if (sets.size() >= maxDisplaySets)
+            return refuse(offset, QStringLiteral("more than %1 display sets").arg(maxDisplaySets));
         return startSet(segment, payload);
     }
     if (!setOpen)
