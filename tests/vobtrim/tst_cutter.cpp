@@ -1,5 +1,6 @@
 // The cutter's file helpers and the whole pipeline on small files.
 #include "output/cutfilename.h"
+#include "output/replacefile.h"
 #include "cutter.h"
 #include "vobsub/indexcheck.h"
 
@@ -206,10 +207,14 @@ void CutterTest::cutIndexWorkedExample()
                                              "timestamp: 00:05:12:250, filepos: 000001000\r\n");
     const QStringList cutList{QStringLiteral("00:01:00:000-00:02:00:000"), QStringLiteral("00:05:00:000-00:05:30:000")};
 
-    QCOMPARE(Cutter::cutIndex(indexText, subPath, cutList, QStringLiteral("worked.idx")),
+    QFile finished;
+    QCOMPARE(Cutter::cutIndex(indexText, subPath, cutList, QStringLiteral("worked.idx"), finished),
              QStringLiteral("# VobSub index file, v7\n"
                             "timestamp: 00:00:10:500, filepos: 000000000\n"
                             "timestamp: 00:01:12:250, filepos: 000000800\n"));
+    // The earlier cut stays until the caller renames the new one into place.
+    QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("worked_cut.sub"))).size(), qint64(9000));
+    QVERIFY(renameReplacement(finished, folder.filePath(QStringLiteral("worked_cut.sub"))));
     QFile cutSub(folder.filePath(QStringLiteral("worked_cut.sub")));
     QVERIFY(cutSub.open(QIODevice::ReadOnly));
     QVERIFY(cutSub.readAll() == subData.left(2048) + subData.mid(4096));
@@ -218,9 +223,11 @@ void CutterTest::cutIndexWorkedExample()
 void CutterTest::cutIndexKeepingNothing()
 {
     const QString subPath = writeFile(QStringLiteral("nothing.sub"), patternOf(100));
+    QFile finished;
     const QString kept = Cutter::cutIndex(QStringLiteral("#timestamp: 00:00:01:000, filepos: 000000000\n"), subPath,
                                           QStringList{QStringLiteral("00:10:00:000-00:20:00:000")},
-                                          QStringLiteral("nothing.idx"));
+                                          QStringLiteral("nothing.idx"), finished);
+    QVERIFY(renameReplacement(finished, folder.filePath(QStringLiteral("nothing_cut.sub"))));
     // Empty, yet a success: the output index is written, 0 bytes long.
     QVERIFY(!kept.isNull());
     QCOMPARE(kept, QString());
@@ -232,10 +239,12 @@ void CutterTest::cutIndexRefusesMisplacedEntries()
     const QString subPath = writeFile(QStringLiteral("tracks.sub"), patternOf(4096));
     const QString indexText = QStringLiteral("timestamp: 00:00:01:000, filepos: 000000800\n"
                                              "timestamp: 00:00:02:000, filepos: 000000000\n");
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QFile finished;
     QVERIFY(Cutter::cutIndex(indexText, subPath, QStringList{QStringLiteral("00:00:00:000-01:00:00:000")},
-                             QStringLiteral("tracks.idx"))
+                             QStringLiteral("tracks.idx"), finished)
                 .isNull());
-    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("tracks_cut.sub"))));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 QTEST_APPLESS_MAIN(CutterTest)
