@@ -106,22 +106,21 @@ void VobtrimFailuresTest::nothingWritten()
 
 void VobtrimFailuresTest::outputIndexNotWritable()
 {
+    // The output folder can't take the index (a folder stands at its name): the
+    // run fails before any work, and the earlier cut .sub stays.
     WorkFolder folder;
     folder.addPair(QStringLiteral("sample.idx"));
     folder.write(QStringLiteral("out/sample_cut.idx/"));
+    folder.write(QStringLiteral("sample_cut.sub"), QByteArrayLiteral("earlier sub"));
+    const QStringList before = folder.snapshot();
 
     const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
     QVERIFY(run.finished);
-    QCOMPARE(linesOf(run), linesUpToTimestamps(QStringLiteral("sample.idx"), QStringLiteral("out/sample_cut.idx"),
-                                               QStringLiteral("sample_cut.sub"))
-                               << QStringLiteral("Couldn't write to out/sample_cut.idx."));
+    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of sample.idx."),
+                                        QStringLiteral("Target output file name out/sample_cut.idx."),
+                                        QStringLiteral("Couldn't write to out/sample_cut.idx.")}));
     QCOMPARE(run.exitCode, 1);
-    // The cut .sub was complete before the index failed, so it stays.
-    QVERIFY(bytesOf(folder.path(QStringLiteral("sample_cut.sub")))
-            == expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
-    QVERIFY(QFileInfo(folder.path(QStringLiteral("out/sample_cut.idx"))).isDir());
-    QCOMPARE(QDir(folder.path(QStringLiteral("out/sample_cut.idx"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QCOMPARE(folder.snapshot(), before);
 }
 
 QTEST_GUILESS_MAIN(VobtrimFailuresTest)

@@ -2,6 +2,7 @@
 #include "output/cutfilename.h"
 #include "output/replacefile.h"
 #include "cutter.h"
+#include "subtitleformat.h"
 #include "vobsub/indexcheck.h"
 
 #include <QDir>
@@ -19,6 +20,48 @@ QByteArray patternOf(int size)
     return data;
 }
 
+// A file that gives its first bytes, then fails to read, as a disk with a bad
+// sector does part-way through the index.
+class FailingFile : public QIODevice
+{
+public:
+    explicit FailingFile(const QByteArray &before)
+        : before(before)
+    {
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (given == before.size())
+            return -1;
+        const qint64 size = qMin<qint64>(maxSize, before.size() - given);
+        memcpy(data, before.constData() + given, size_t(size));
+        given += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray before;
+    qint64 given = 0;
+};
+
+int preparedCuts = 0;
+
+// A one-file format whose cut copies the input.
+PreparedCut copyOfInput(const QString &inputPath, const QStringList &)
+{
+    ++preparedCuts;
+    PreparedCut cut;
+    QFile input(inputPath);
+    if (!input.open(QIODevice::ReadOnly))
+        cut.problem.kind = InputProblem::Unreadable;
+    const QByteArray bytes = input.readAll();
+    cut.write = [bytes](QFile &output) { return output.write(bytes) == bytes.size(); };
+    return cut;
+}
+
 } // namespace
 
 class CutterTest : public QObject
@@ -33,6 +76,8 @@ private slots:
     void cutFileName();
     void loadText_data();
     void loadText();
+    void loadTextFailsOnAReadErrorPartWay();
+    void oneFileOutputThatIsTheInputIsRefused();
     void firstIndexProblem_data();
     void firstIndexProblem();
     void indexProblemMessage_data();
@@ -125,6 +170,34 @@ void CutterTest::loadText()
     QFETCH(QString, text);
     QCOMPARE(Cutter::loadText(writeFile(QStringLiteral("load.idx"), bytes), codecName), text);
     QCOMPARE(Cutter::loadText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
+}
+
+void CutterTest::loadTextFailsOnAReadErrorPartWay()
+{
+    FailingFile file(QByteArrayLiteral("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(Cutter::loadText(file, QStringLiteral("auto")).isNull());
+}
+
+void CutterTest::oneFileOutputThatIsTheInputIsRefused()
+{
+    // The input is a link to the output's name: replacing that would lose it.
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("one/out")));
+    const QString output = writeFile(QStringLiteral("one/out/film_cut.txt"), QByteArrayLiteral("the input's text\n"));
+    const QString input = folder.filePath(QStringLiteral("one/film.txt"));
+    QVERIFY(QFile::link(output, input));
+    const SubtitleFormat format{".txt", false, -1, copyOfInput};
+    preparedCuts = 0;
+    Cutter cutter;
+    QVERIFY(!cutter.runOneFile(format, input, QStringList{QStringLiteral("00:00:00:000-00:01:00:000")},
+                               folder.filePath(QStringLiteral("one/out"))));
+    QCOMPARE(preparedCuts, 0);
+    QVERIFY(QFileInfo(input).isSymLink());
+    QFile kept(output);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArrayLiteral("the input's text\n"));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("one/out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("film_cut.txt")});
 }
 
 void CutterTest::firstIndexProblem_data()
