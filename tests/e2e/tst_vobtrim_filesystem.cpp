@@ -265,7 +265,7 @@ void VobtrimFileSystemTest::fullDiskKeepsEarlierOutputs()
     QFETCH(bool, pairOnDisk);
     QFETCH(int, room);
     if (geteuid() != 0)
-        QSKIP("mounting the small tmpfs that runs full needs root; run the tests as root to check a full disk");
+        QSKIP("mounting the small tmpfs that runs full needs root; failedWriteKeepsEarlierPair checks the same failures with a file size limit");
     WorkFolder folder;
     SmallDisk disk(folder.path(QStringLiteral("disk")));
     if (!disk.isMounted())
