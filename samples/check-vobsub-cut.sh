@@ -9,7 +9,7 @@
 #   CUT.idx       the output index
 #   CUT.sub       the cut .sub (the cutter writes it beside the input .sub)
 #   CUTLIST       the cut list the cut was made with (hh:mm:ss:zzz-hh:mm:ss:zzz,...)
-# Needs ffprobe (Debian's ffmpeg), awk and cut-expectation.awk beside it; the tests never run it.
+# Needs ffprobe (Debian's ffmpeg), awk and cut-expectation.awk beside it; the end-to-end tests run it.
 set -eu
 
 if [ $# -ne 4 ]; then

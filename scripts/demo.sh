@@ -1,5 +1,6 @@
 #!/bin/sh
-# Installs what is missing, builds, and runs both tools on the bundled samples.
+# Installs what building needs when it is missing, builds, and runs both tools on the bundled
+# samples.
 set -e
 cd "$(dirname "$0")/.."
 echo "== building the tools into build/bin"

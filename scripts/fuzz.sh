@@ -7,7 +7,7 @@
 # build-fuzz/logs/<target>.log. Inputs found to be new grow build-fuzz/corpus/<target>/.
 set -e
 cd "$(dirname "$0")/.."
-sh scripts/install-deps.sh clang libclang-rt-14-dev
+sh scripts/install-deps.sh build clang libclang-rt-14-dev
 build=build-fuzz
 BUILD_DIR=$build TARGETS=fuzzers sh scripts/build.sh -DVIDEOCUT_FUZZ=ON \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo

@@ -1,12 +1,25 @@
 #!/bin/sh
-# Installs what a fresh Debian 12 machine lacks to build, test and package the tools, and the
-# packages named as arguments (scripts/fuzz.sh names clang and its libFuzzer runtime).
+# Installs what a fresh Debian 12 machine lacks for one purpose, and the packages named after it:
+#   sh scripts/install-deps.sh build|test|package [PACKAGE...]
+# build: compiling both tools (what the demo needs); test: also ffmpeg (ffprobe) and mkvtoolnix
+# (mkvmerge), which read cuts back, and python3, which runs the model cut PGS streams are checked
+# against; package: also dpkg-dev and file, with which `cpack -G DEB`
+# works out the package's dependencies, groff-base and man-db for the man pages, and lintian,
+# which checks the .deb. scripts/fuzz.sh names clang and its libFuzzer runtime.
 set -e
+build="cmake g++ make qtbase5-dev"
+case "${1:-}" in
+build) wanted="$build" ;;
+test) wanted="$build ffmpeg mkvtoolnix python3" ;;
+package) wanted="$build dpkg-dev file groff-base man-db lintian" ;;
+*)
+    echo "usage: $0 build|test|package [PACKAGE...]" >&2
+    exit 2
+    ;;
+esac
+shift
 missing=""
-# dpkg-dev and file let `cpack -G DEB` work out the package's dependencies; groff-base and man-db
-# check the man pages; ffmpeg (ffprobe) and mkvtoolnix (mkvmerge) read cut multi-language pairs back;
-# python3 runs the model that cut PGS streams are checked against.
-for pkg in cmake g++ make qtbase5-dev dpkg-dev file groff-base man-db ffmpeg mkvtoolnix python3 "$@"; do
+for pkg in $wanted "$@"; do
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing="$missing $pkg"
 done
 if [ -n "$missing" ]; then

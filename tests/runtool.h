@@ -1,4 +1,6 @@
-// Runs a built tool the way the front end does and captures what it reports.
+// Runs a built tool on its arguments in a working folder, in a UTF-8 locale,
+// and captures its exit status and both output streams. A limit on the size of
+// the files it writes stands in for a full disk without mounting one.
 #pragma once
 
 #include <QByteArray>
@@ -7,6 +9,11 @@
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
 
 struct ToolRun
 {
@@ -25,10 +32,40 @@ struct ToolRun
     }
 };
 
-inline ToolRun runTool(const QString &program, const QStringList &arguments,
-                       const QString &workingDirectory = QString(), int timeoutMs = 120000)
+// A process whose writes past fileSizeLimit bytes of any one file fail with
+// EFBIG, as a write to a full disk fails (SIGXFSZ, which would kill it
+// instead, is ignored). A negative limit sets none.
+class LimitedProcess : public QProcess
 {
-    QProcess process;
+public:
+    explicit LimitedProcess(qint64 fileSizeLimit)
+        : fileSizeLimit(fileSizeLimit)
+    {
+    }
+
+protected:
+    void setupChildProcess() override
+    {
+#ifdef Q_OS_UNIX
+        if (fileSizeLimit < 0)
+            return;
+        std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limit;
+        limit.rlim_cur = rlim_t(fileSizeLimit);
+        limit.rlim_max = rlim_t(fileSizeLimit);
+        setrlimit(RLIMIT_FSIZE, &limit);
+#endif
+    }
+
+private:
+    qint64 fileSizeLimit;
+};
+
+inline ToolRun runTool(const QString &program, const QStringList &arguments,
+                       const QString &workingDirectory = QString(), int timeoutMs = 120000,
+                       qint64 fileSizeLimit = -1)
+{
+    LimitedProcess process(fileSizeLimit);
     process.setProgram(program);
     process.setArguments(arguments);
     if (!workingDirectory.isEmpty())

@@ -21,6 +21,8 @@ bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputP
     printLine(tr("Loading content of %1.").arg(inputPath));
     const QString outputPath = outputIndexPath(inputPath, outputFolder);
     printLine(tr("Target output file name %1.").arg(outputPath));
+    if (outputIsInput(outputPath, QStringList{inputPath}))
+        return false;
     // The type is tested before the open: a FIFO would wait, a device never end.
     PreparedCut cut;
     if (!isRegularFileWithin(inputPath, format.maxInputSize))

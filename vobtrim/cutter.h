@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class QFile;
+class QIODevice;
 struct InputProblem;
 struct SubtitleFormat;
 
@@ -22,8 +23,11 @@ public:
              const QString &outputFolder);
 
     // The whole text of a file, decoded with the named codec ("auto": a byte-order
-    // mark decides, else the locale's codec). Empty when it can't be opened.
+    // mark decides, else the locale's codec). Null when it can't be opened or a
+    // read fails part-way.
     static QString loadText(const QString &path, const QString &codecName);
+    // The same for an open device, read to its end.
+    static QString loadText(QIODevice &device, const QString &codecName);
 
     // The text after the path's last native separator; empty for a folder.
     static QString fileNameOf(const QString &path);
@@ -32,10 +36,12 @@ public:
     // extension, in the output folder (an empty folder is the working directory).
     static QString outputIndexPath(const QString &indexPath, const QString &outputFolder);
 
-    // Writes the cut .sub beside the input .sub and returns the new index text;
-    // a null text when the cut failed (the reason has been printed).
+    // Writes the cut .sub into cutSub (given closed), a finished temporary for the
+    // cut .sub's path beside the input .sub (see replacefile.h) that the caller
+    // renames into place, and returns the new index text; a null text when the
+    // cut failed (the reason has been printed, nothing is left behind).
     static QString cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
-                            const QString &indexPath);
+                            const QString &indexPath, QFile &cutSub);
 
     // The whole run of a one-file format (any but VobSub): reads, cuts and writes
     // <name>_cut<.ext> into the output folder; emits closeApplication once. True
@@ -52,7 +58,12 @@ private:
     static QString inputProblemMessage(const InputProblem &problem, const QString &inputPath);
     static bool runSteps(const QString &indexPath, const QString &subPath, const QStringList &cutList,
                          const QString &outputFolder);
-    static bool writeOutputIndex(const QString &outputPath, const QString &indexText);
+    // True, with the refusal printed, when an output name leads to one of the inputs.
+    static bool outputIsInput(const QString &outputPath, const QStringList &inputPaths);
+    // Writes the index text into the open temporary and finishes it; then renames
+    // the finished cut .sub and the index into place, the .sub first.
+    static bool writeOutputPair(QFile &cutSub, const QString &cutSubPath, QFile &index, const QString &outputPath,
+                                const QString &indexText);
     // Opens the input .sub (given as input, closed) for reading; false, with the
     // failure line printed, when it is no regular file or can't be opened.
     static bool openSub(QFile &input, const QString &subPath);
@@ -61,6 +72,7 @@ private:
     // at no subtitle (the reason has been printed).
     static bool measureTracks(const QString &subPath, const QString &indexPath, QStringList &lines);
     // Stage 3: gathers each kept subtitle's packs when the index is cut track by
-    // track, else copies each kept entry's byte range.
-    static bool writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack);
+    // track, else copies each kept entry's byte range, into output (given closed),
+    // left as a finished temporary for the cut .sub.
+    static bool writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack, QFile &output);
 };

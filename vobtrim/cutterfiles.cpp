@@ -8,13 +8,36 @@
 #include <QTextCodec>
 #include <QTextStream>
 
+namespace {
+
+// Read block of an index: large enough that a big index takes few reads.
+constexpr int indexReadBlockSize = 1 << 20;
+
+} // namespace
+
 QString Cutter::loadText(const QString &path, const QString &codecName)
 {
     // No text mode: carriage returns stay in the text.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    QTextStream stream(&file);
+    return loadText(file, codecName);
+}
+
+QString Cutter::loadText(QIODevice &device, const QString &codecName)
+{
+    // Read here, not by the text stream: it takes a failed read for the end.
+    QByteArray bytes;
+    QByteArray block(indexReadBlockSize, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = device.read(block.data(), block.size());
+        if (got < 0)
+            return QString();
+        if (got == 0)
+            break;
+        bytes.append(block.constData(), int(got));
+    }
+    QTextStream stream(bytes, QIODevice::ReadOnly);
     if (codecName != QLatin1String("auto")) {
         if (QTextCodec *codec = QTextCodec::codecForName(codecName.toLocal8Bit()))
             stream.setCodec(codec);

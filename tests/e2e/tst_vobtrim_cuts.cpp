@@ -75,6 +75,14 @@ void VobtrimCutsTest::cutLists()
              expectedBytes(expected, QStringLiteral("sample_cut.idx")));
     QVERIFY(bytesOf(folder.path(QStringLiteral("sample_cut.sub"))) == expectedBytes(expected, QStringLiteral("sample_cut.sub")));
     QCOMPARE(folder.snapshot().size(), 5); // sample.idx, sample.sub, sample_cut.sub, out/, out/sample_cut.idx
+
+    // ffprobe reads the cut pair back: the kept subtitles at their new times, bitmaps unchanged.
+    const ToolRun check = runTool(QStringLiteral("sh"),
+                                  {QStringLiteral(SAMPLES_DIR "/check-vobsub-cut.sh"), folder.path(QStringLiteral("sample.idx")),
+                                   folder.path(QStringLiteral("out/sample_cut.idx")),
+                                   folder.path(QStringLiteral("sample_cut.sub")), cutList});
+    QVERIFY2(check.exitCode == 0, check.standardError.constData());
+    QVERIFY2(check.standardOutput.startsWith("OK: "), check.standardOutput.constData());
 }
 
 void VobtrimCutsTest::indexVariants_data()
@@ -145,6 +153,13 @@ void VobtrimCutsTest::entryVariants_data()
     // A time before 0 is in no range: the entry (0 bytes long here) goes.
     QTest::newRow("entry before 0 is dropped")
         << QByteArray(index).replace(first, "timestamp: -00:00:01:000, filepos: 000000000\n" + first) << expected;
+    // A cut writes times of 24 hours and more; no range reaches them, so a cut
+    // of such an index drops them and cuts the rest.
+    QTest::newRow("entries of 24 hours and more are dropped")
+        << QByteArray(index).replace("timestamp: 00:03:31:000, filepos: 00000b000",
+                                     "timestamp: 92:30:00:000, filepos: 00000b000\n"
+                                     "timestamp: 597:00:01:250, filepos: 00000b000")
+        << expected;
     QTest::newRow("#timestamp is a comment, dropped like a marked entry")
         << QByteArray(index).replace(first, first + "#timestamp: 00:00:20:000, filepos: 000002800\n") << expected;
     QTest::newRow("extra text between the fields still reads")

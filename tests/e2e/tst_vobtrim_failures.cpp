@@ -2,6 +2,10 @@
 // code is 1, and no output file is left behind or changed.
 #include "vobtrimrun.h"
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 using namespace vobtrim;
 
 class VobtrimFailuresTest : public QObject
@@ -12,6 +16,7 @@ private slots:
     void nothingWritten_data();
     void nothingWritten();
     void outputIndexNotWritable();
+    void outputFolderNotWritable();
 };
 
 void VobtrimFailuresTest::nothingWritten_data()
@@ -106,22 +111,48 @@ void VobtrimFailuresTest::nothingWritten()
 
 void VobtrimFailuresTest::outputIndexNotWritable()
 {
+    // The output folder can't take the index (a folder stands at its name): the
+    // run fails before any work, and the earlier cut .sub stays.
     WorkFolder folder;
     folder.addPair(QStringLiteral("sample.idx"));
     folder.write(QStringLiteral("out/sample_cut.idx/"));
+    folder.write(QStringLiteral("sample_cut.sub"), QByteArrayLiteral("earlier sub"));
+    const QStringList before = folder.snapshot();
 
     const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
     QVERIFY(run.finished);
-    QCOMPARE(linesOf(run), linesUpToTimestamps(QStringLiteral("sample.idx"), QStringLiteral("out/sample_cut.idx"),
-                                               QStringLiteral("sample_cut.sub"))
-                               << QStringLiteral("Couldn't write to out/sample_cut.idx."));
+    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of sample.idx."),
+                                        QStringLiteral("Target output file name out/sample_cut.idx."),
+                                        QStringLiteral("Couldn't write to out/sample_cut.idx.")}));
     QCOMPARE(run.exitCode, 1);
-    // The cut .sub was complete before the index failed, so it stays.
-    QVERIFY(bytesOf(folder.path(QStringLiteral("sample_cut.sub")))
-            == expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
-    QVERIFY(QFileInfo(folder.path(QStringLiteral("out/sample_cut.idx"))).isDir());
-    QCOMPARE(QDir(folder.path(QStringLiteral("out/sample_cut.idx"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
-             QStringList());
+    QCOMPARE(folder.snapshot(), before);
+}
+
+void VobtrimFailuresTest::outputFolderNotWritable()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("folder permissions are set the Unix way");
+#else
+    if (geteuid() == 0)
+        QSKIP("root writes into any folder; outputIndexNotWritable shows the same early failure");
+    WorkFolder folder;
+    folder.addPair(QStringLiteral("sample.idx"));
+    folder.write(QStringLiteral("out/sample_cut.idx"), QByteArrayLiteral("earlier index\n"));
+    folder.write(QStringLiteral("sample_cut.sub"), QByteArrayLiteral("earlier sub"));
+    QVERIFY(QFile::setPermissions(folder.path(QStringLiteral("out")),
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const QStringList before = folder.snapshot();
+
+    const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
+    QFile::setPermissions(folder.path(QStringLiteral("out")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of sample.idx."),
+                                        QStringLiteral("Target output file name out/sample_cut.idx."),
+                                        QStringLiteral("Couldn't write to out/sample_cut.idx.")}));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(folder.snapshot(), before);
+#endif
 }
 
 QTEST_GUILESS_MAIN(VobtrimFailuresTest)

@@ -1,6 +1,7 @@
 // Vobtrim against a hostile file system: links planted at the output names,
-// devices, FIFOs and oversized files where the inputs belong, and a full disk.
-// Each failure prints its one line, exits 1 and leaves the folder as it was.
+// output names that lead to an input, devices, FIFOs and oversized files where
+// the inputs belong, a full disk, and names at the length limit. Each failure
+// prints its one line, exits 1 and leaves the folder as it was.
 #include "vobtrimrun.h"
 
 #include <QProcess>
@@ -9,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+
 
 using namespace vobtrim;
 
@@ -20,9 +22,14 @@ const QString sizes = QStringLiteral("Adjusting file position to byte and calcul
 const QString marking = QStringLiteral("Marking unneeded lines,..");
 const QString collecting = QStringLiteral("Collecting content for output .sub");
 
-QString md5Line(const QString &name, const QByteArray &bytes)
+// The sample index with enough comment lines (which a cut keeps) that the cut
+// index is larger than the cut .sub of the film-order cut (28,672 bytes).
+QByteArray paddedIndex()
 {
-    return name + QLatin1Char(' ') + QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+    QByteArray index = sampleBytes(QStringLiteral("sample.idx"));
+    for (int i = 0; i < 2000; ++i)
+        index.append("# padding line to make the output index the larger file\n");
+    return index;
 }
 
 // A small tmpfs mounted for one test, unmounted when it goes.
@@ -89,8 +96,14 @@ private slots:
     void linkAtOutputNameIsReplaced();
     void onlyRegularFilesAreRead_data();
     void onlyRegularFilesAreRead();
+    void outputThatIsAnInputIsRefused_data();
+    void outputThatIsAnInputIsRefused();
     void fullDiskKeepsEarlierOutputs_data();
     void fullDiskKeepsEarlierOutputs();
+    void failedWriteKeepsEarlierPair_data();
+    void failedWriteKeepsEarlierPair();
+    void longNamesAreWritten_data();
+    void longNamesAreWritten();
 };
 
 void VobtrimFileSystemTest::linkAtOutputNameIsReplaced_data()
@@ -179,13 +192,69 @@ void VobtrimFileSystemTest::onlyRegularFilesAreRead()
 #endif
 }
 
+void VobtrimFileSystemTest::outputThatIsAnInputIsRefused_data()
+{
+    QTest::addColumn<QString>("linkName");   // made a link to (or, hard, another name of) target
+    QTest::addColumn<QString>("linkTarget"); // holds the bytes of the input that linkName stands for
+    QTest::addColumn<bool>("hardLink");
+    QTest::addColumn<QString>("line");
+    QTest::newRow(".sub links to the cut .sub") << QStringLiteral("sample.sub") << QStringLiteral("sample_cut.sub")
+                                                << false
+                                                << QStringLiteral("Output sample_cut.sub is the input sample.sub.");
+    QTest::newRow("index links to the output index")
+        << QStringLiteral("sample.idx") << QStringLiteral("out/sample_cut.idx") << false
+        << QStringLiteral("Output out/sample_cut.idx is the input sample.idx.");
+    QTest::newRow("cut .sub links to the .sub") << QStringLiteral("sample_cut.sub") << QStringLiteral("sample.sub")
+                                                << false
+                                                << QStringLiteral("Output sample_cut.sub is the input sample.sub.");
+    QTest::newRow("output index links to the .sub")
+        << QStringLiteral("out/sample_cut.idx") << QStringLiteral("sample.sub") << false
+        << QStringLiteral("Output out/sample_cut.idx is the input sample.sub.");
+    QTest::newRow("cut .sub is a hard link of the .sub")
+        << QStringLiteral("sample_cut.sub") << QStringLiteral("sample.sub") << true
+        << QStringLiteral("Output sample_cut.sub is the input sample.sub.");
+}
+
+void VobtrimFileSystemTest::outputThatIsAnInputIsRefused()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("hard links are made the Unix way");
+#else
+    QFETCH(QString, linkName);
+    QFETCH(QString, linkTarget);
+    QFETCH(bool, hardLink);
+    QFETCH(QString, line);
+    WorkFolder folder;
+    folder.addPair(QStringLiteral("sample.idx"));
+    const bool targetIsInput = linkTarget.startsWith(QLatin1String("sample."));
+    if (!targetIsInput) {
+        // The input's bytes live at the output name; the input name points there.
+        folder.write(linkTarget, bytesOf(folder.path(linkName)));
+        QVERIFY(QFile::remove(folder.path(linkName)));
+    }
+    if (hardLink)
+        QCOMPARE(::link(QFile::encodeName(folder.path(linkTarget)).constData(),
+                        QFile::encodeName(folder.path(linkName)).constData()),
+                 0);
+    else
+        QVERIFY(QFile::link(folder.path(linkTarget), folder.path(linkName)));
+    const QStringList before = folder.snapshot();
+
+    const ToolRun run = folder.run({QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), (QStringList{loading, target, line}));
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(folder.snapshot(), before);
+#endif
+}
+
 void VobtrimFileSystemTest::fullDiskKeepsEarlierOutputs_data()
 {
     QTest::addColumn<bool>("pairOnDisk"); // else the output folder is the small disk
     QTest::addColumn<int>("room");        // bytes left free on it
     QTest::newRow("cut .sub, disk full") << true << 0;
     QTest::newRow("cut .sub, disk fills up during the copy") << true << 8192;
-    QTest::newRow("output index, disk full") << false << 0;
+    QTest::newRow("output index, disk full after the cut .sub is complete") << false << 0;
 }
 
 void VobtrimFileSystemTest::fullDiskKeepsEarlierOutputs()
@@ -196,7 +265,7 @@ void VobtrimFileSystemTest::fullDiskKeepsEarlierOutputs()
     QFETCH(bool, pairOnDisk);
     QFETCH(int, room);
     if (geteuid() != 0)
-        QSKIP("mounting the small tmpfs that runs full needs root; run the tests as root to check a full disk");
+        QSKIP("mounting the small tmpfs that runs full needs root; failedWriteKeepsEarlierPair checks the same failures with a file size limit");
     WorkFolder folder;
     SmallDisk disk(folder.path(QStringLiteral("disk")));
     if (!disk.isMounted())
@@ -216,22 +285,98 @@ void VobtrimFileSystemTest::fullDiskKeepsEarlierOutputs()
     const QString indexPath = pairFolder + QStringLiteral("sample.idx");
     const QString outputIndex = outputFolder + QStringLiteral("/sample_cut.idx");
     const QString cutSub = pairFolder + QStringLiteral("sample_cut.sub");
-    QStringList after = before;
     if (pairOnDisk) {
         QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of %1.").arg(indexPath),
                                             QStringLiteral("Target output file name %1.").arg(outputIndex), sizes,
                                             marking, collecting,
                                             QStringLiteral("Couldn't write .sub output to: %1").arg(cutSub)}));
     } else {
+        // The cut .sub was complete before the index failed; it is not put
+        // in place without its index.
         QCOMPARE(linesOf(run), linesUpToTimestamps(indexPath, outputIndex, cutSub)
                                    << QStringLiteral("Couldn't write to %1.").arg(outputIndex));
-        // The cut .sub was complete before the index failed, so it stays.
-        after << md5Line(cutSub, expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
-        after.sort();
     }
     QCOMPARE(run.exitCode, 1);
-    QCOMPARE(folder.snapshot(), after);
+    QCOMPARE(folder.snapshot(), before);
 #endif
+}
+
+void VobtrimFileSystemTest::failedWriteKeepsEarlierPair_data()
+{
+    QTest::addColumn<QByteArray>("indexBytes");
+    QTest::addColumn<qint64>("fileSizeLimit");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList subFails{loading, target, sizes, marking, collecting,
+                               QStringLiteral("Couldn't write .sub output to: sample_cut.sub")};
+    const QByteArray index = sampleBytes(QStringLiteral("sample.idx"));
+    QTest::newRow("cut .sub, first write fails") << index << qint64(0) << subFails;
+    QTest::newRow("cut .sub, a write part-way fails") << index << qint64(8192) << subFails;
+    QTest::newRow("output index fails after the cut .sub is complete")
+        << paddedIndex() << qint64(40000)
+        << (linesUpToTimestamps(QStringLiteral("sample.idx"), QStringLiteral("out/sample_cut.idx"),
+                                QStringLiteral("sample_cut.sub"))
+            << QStringLiteral("Couldn't write to out/sample_cut.idx."));
+}
+
+void VobtrimFileSystemTest::failedWriteKeepsEarlierPair()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("the file size limit is set the Unix way");
+#else
+    QFETCH(QByteArray, indexBytes);
+    QFETCH(qint64, fileSizeLimit);
+    QFETCH(QStringList, lines);
+    WorkFolder folder;
+    folder.addPair(QStringLiteral("sample.idx"), indexBytes);
+    folder.write(QStringLiteral("out/sample_cut.idx"), QByteArrayLiteral("earlier index\n"));
+    folder.write(QStringLiteral("sample_cut.sub"), QByteArrayLiteral("earlier sub"));
+    const QStringList before = folder.snapshot();
+
+    const ToolRun run = runTool(QStringLiteral(VOBTRIM_BIN),
+                                {QStringLiteral("sample.idx"), filmOrderCutList(), QStringLiteral("out")},
+                                folder.root(), 120000, fileSizeLimit);
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), lines);
+    QCOMPARE(run.exitCode, 1);
+    QCOMPARE(folder.snapshot(), before);
+#endif
+}
+
+void VobtrimFileSystemTest::longNamesAreWritten_data()
+{
+    QTest::addColumn<int>("outputNameBytes"); // of sample_cut.sub's and the output index's name
+    QTest::addColumn<QString>("letter");
+    for (const int bytes : {248, 251, 254, 255})
+        QTest::addRow("%d bytes", bytes) << bytes << QStringLiteral("a");
+    // Two bytes per letter in UTF-8: the temporary's name is cut between letters.
+    QTest::newRow("254 bytes of two-byte letters") << 254 << QStringLiteral("\u00e4");
+}
+
+void VobtrimFileSystemTest::longNamesAreWritten()
+{
+    QFETCH(int, outputNameBytes);
+    QFETCH(QString, letter);
+    // "_cut.idx" is 8 bytes; the stem's bytes make up the rest.
+    const int stemBytes = outputNameBytes - 8;
+    const int letterBytes = int(letter.toUtf8().size());
+    const QString stem = QString(stemBytes % letterBytes, QLatin1Char('s')) + letter.repeated(stemBytes / letterBytes);
+    QCOMPARE(int((stem + QStringLiteral("_cut.idx")).toUtf8().size()), outputNameBytes);
+    WorkFolder folder;
+    folder.addPair(stem + QStringLiteral(".idx"));
+    // An earlier pair is replaced.
+    folder.write(QStringLiteral("out/") + stem + QStringLiteral("_cut.idx"), QByteArrayLiteral("earlier index\n"));
+    folder.write(stem + QStringLiteral("_cut.sub"), QByteArrayLiteral("earlier sub"));
+
+    const ToolRun run = folder.run({stem + QStringLiteral(".idx"), filmOrderCutList(), QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), successLines(stem + QStringLiteral(".idx"), QStringLiteral("out/") + stem + QStringLiteral("_cut.idx"),
+                                        stem + QStringLiteral("_cut.sub")));
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(bytesOf(folder.path(QStringLiteral("out/") + stem + QStringLiteral("_cut.idx"))),
+             expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.idx")));
+    QVERIFY(bytesOf(folder.path(stem + QStringLiteral("_cut.sub")))
+            == expectedBytes(QStringLiteral("film-order"), QStringLiteral("sample_cut.sub")));
+    QCOMPARE(folder.snapshot().size(), 5); // both inputs, both outputs, out/: no temporary left
 }
 
 QTEST_GUILESS_MAIN(VobtrimFileSystemTest)

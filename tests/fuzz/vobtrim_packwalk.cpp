@@ -27,7 +27,6 @@
 namespace {
 
 constexpr int positionCount = 4;
-constexpr int privateStream1 = 0xBD;
 
 // A read-only device over the bytes, as the tools open a .sub.
 class SubDevice : public QBuffer

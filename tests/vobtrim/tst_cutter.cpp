@@ -1,6 +1,8 @@
 // The cutter's file helpers and the whole pipeline on small files.
 #include "output/cutfilename.h"
+#include "output/replacefile.h"
 #include "cutter.h"
+#include "subtitleformat.h"
 #include "vobsub/indexcheck.h"
 
 #include <QDir>
@@ -18,6 +20,48 @@ QByteArray patternOf(int size)
     return data;
 }
 
+// A file that gives its first bytes, then fails to read, as a disk with a bad
+// sector does part-way through the index.
+class FailingFile : public QIODevice
+{
+public:
+    explicit FailingFile(const QByteArray &before)
+        : before(before)
+    {
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (given == before.size())
+            return -1;
+        const qint64 size = qMin<qint64>(maxSize, before.size() - given);
+        memcpy(data, before.constData() + given, size_t(size));
+        given += size;
+        return size;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    QByteArray before;
+    qint64 given = 0;
+};
+
+int preparedCuts = 0;
+
+// A one-file format whose cut copies the input.
+PreparedCut copyOfInput(const QString &inputPath, const QStringList &)
+{
+    ++preparedCuts;
+    PreparedCut cut;
+    QFile input(inputPath);
+    if (!input.open(QIODevice::ReadOnly))
+        cut.problem.kind = InputProblem::Unreadable;
+    const QByteArray bytes = input.readAll();
+    cut.write = [bytes](QFile &output) { return output.write(bytes) == bytes.size(); };
+    return cut;
+}
+
 } // namespace
 
 class CutterTest : public QObject
@@ -32,6 +76,8 @@ private slots:
     void cutFileName();
     void loadText_data();
     void loadText();
+    void loadTextFailsOnAReadErrorPartWay();
+    void oneFileOutputThatIsTheInputIsRefused();
     void firstIndexProblem_data();
     void firstIndexProblem();
     void indexProblemMessage_data();
@@ -126,6 +172,34 @@ void CutterTest::loadText()
     QCOMPARE(Cutter::loadText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
 }
 
+void CutterTest::loadTextFailsOnAReadErrorPartWay()
+{
+    FailingFile file(QByteArrayLiteral("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(Cutter::loadText(file, QStringLiteral("auto")).isNull());
+}
+
+void CutterTest::oneFileOutputThatIsTheInputIsRefused()
+{
+    // The input is a link to the output's name: replacing that would lose it.
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("one/out")));
+    const QString output = writeFile(QStringLiteral("one/out/film_cut.txt"), QByteArrayLiteral("the input's text\n"));
+    const QString input = folder.filePath(QStringLiteral("one/film.txt"));
+    QVERIFY(QFile::link(output, input));
+    const SubtitleFormat format{".txt", false, -1, copyOfInput};
+    preparedCuts = 0;
+    Cutter cutter;
+    QVERIFY(!cutter.runOneFile(format, input, QStringList{QStringLiteral("00:00:00:000-00:01:00:000")},
+                               folder.filePath(QStringLiteral("one/out"))));
+    QCOMPARE(preparedCuts, 0);
+    QVERIFY(QFileInfo(input).isSymLink());
+    QFile kept(output);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArrayLiteral("the input's text\n"));
+    QCOMPARE(QDir(folder.filePath(QStringLiteral("one/out"))).entryList(QDir::Files | QDir::Hidden),
+             QStringList{QStringLiteral("film_cut.txt")});
+}
+
 void CutterTest::firstIndexProblem_data()
 {
     QTest::addColumn<QString>("indexText");
@@ -206,10 +280,14 @@ void CutterTest::cutIndexWorkedExample()
                                              "timestamp: 00:05:12:250, filepos: 000001000\r\n");
     const QStringList cutList{QStringLiteral("00:01:00:000-00:02:00:000"), QStringLiteral("00:05:00:000-00:05:30:000")};
 
-    QCOMPARE(Cutter::cutIndex(indexText, subPath, cutList, QStringLiteral("worked.idx")),
+    QFile finished;
+    QCOMPARE(Cutter::cutIndex(indexText, subPath, cutList, QStringLiteral("worked.idx"), finished),
              QStringLiteral("# VobSub index file, v7\n"
                             "timestamp: 00:00:10:500, filepos: 000000000\n"
                             "timestamp: 00:01:12:250, filepos: 000000800\n"));
+    // The earlier cut stays until the caller renames the new one into place.
+    QCOMPARE(QFileInfo(folder.filePath(QStringLiteral("worked_cut.sub"))).size(), qint64(9000));
+    QVERIFY(renameReplacement(finished, folder.filePath(QStringLiteral("worked_cut.sub"))));
     QFile cutSub(folder.filePath(QStringLiteral("worked_cut.sub")));
     QVERIFY(cutSub.open(QIODevice::ReadOnly));
     QVERIFY(cutSub.readAll() == subData.left(2048) + subData.mid(4096));
@@ -218,9 +296,11 @@ void CutterTest::cutIndexWorkedExample()
 void CutterTest::cutIndexKeepingNothing()
 {
     const QString subPath = writeFile(QStringLiteral("nothing.sub"), patternOf(100));
+    QFile finished;
     const QString kept = Cutter::cutIndex(QStringLiteral("#timestamp: 00:00:01:000, filepos: 000000000\n"), subPath,
                                           QStringList{QStringLiteral("00:10:00:000-00:20:00:000")},
-                                          QStringLiteral("nothing.idx"));
+                                          QStringLiteral("nothing.idx"), finished);
+    QVERIFY(renameReplacement(finished, folder.filePath(QStringLiteral("nothing_cut.sub"))));
     // Empty, yet a success: the output index is written, 0 bytes long.
     QVERIFY(!kept.isNull());
     QCOMPARE(kept, QString());
@@ -232,10 +312,12 @@ void CutterTest::cutIndexRefusesMisplacedEntries()
     const QString subPath = writeFile(QStringLiteral("tracks.sub"), patternOf(4096));
     const QString indexText = QStringLiteral("timestamp: 00:00:01:000, filepos: 000000800\n"
                                              "timestamp: 00:00:02:000, filepos: 000000000\n");
+    const QStringList before = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    QFile finished;
     QVERIFY(Cutter::cutIndex(indexText, subPath, QStringList{QStringLiteral("00:00:00:000-01:00:00:000")},
-                             QStringLiteral("tracks.idx"))
+                             QStringLiteral("tracks.idx"), finished)
                 .isNull());
-    QVERIFY(!QFile::exists(folder.filePath(QStringLiteral("tracks_cut.sub"))));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 QTEST_APPLESS_MAIN(CutterTest)

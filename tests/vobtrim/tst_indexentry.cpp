@@ -34,6 +34,27 @@ void IndexEntryTest::readIndexEntry_data()
         << qint64(0x3800);
     QTest::newRow("minus: a time before 0") << QStringLiteral("timestamp: -00:00:01:500, filepos: 000000800") << true
                                             << true << -1.5 << qint64(0x800);
+    // Times of 24 hours and more, as a cut writes them.
+    QTest::newRow("24 hours") << QStringLiteral("timestamp: 24:00:00:000, filepos: 000000800") << true << true
+                              << 86400.0 << qint64(0x800);
+    QTest::newRow("92 hours") << QStringLiteral("timestamp: 92:30:00:000, filepos: 000000800") << true << true
+                              << 333000.0 << qint64(0x800);
+    QTest::newRow("597 hours") << QStringLiteral("timestamp: 597:00:01:250, filepos: 000000800") << true << true
+                               << 2149201.25 << qint64(0x800);
+    QTest::newRow("13 hour digits") << QStringLiteral("timestamp: 2500000000000:00:00:000, filepos: 000000800")
+                                    << true << true << 9.0e15 << qint64(0x800);
+    QTest::newRow("minus before 100 hours") << QStringLiteral("timestamp: -100:00:00:000, filepos: 000000800")
+                                            << true << true << -360000.0 << qint64(0x800);
+    QTest::newRow("19 hour digits") << QStringLiteral("timestamp: 1000000000000000000:00:00:000, filepos: 000000800")
+                                    << true << false << unreadableTime << qint64(0x800);
+    QTest::newRow("100 hours, minute 60") << QStringLiteral("timestamp: 100:60:00:000, filepos: 000000800") << true
+                                          << false << unreadableTime << qint64(0x800);
+    QTest::newRow("100 hours, two millisecond digits") << QStringLiteral("timestamp: 100:00:00:00, filepos: 000000800")
+                                                       << true << false << unreadableTime << qint64(0x800);
+    QTest::newRow("one-digit hour 9 of a long form") << QStringLiteral("timestamp: 9:00:00:000, filepos: 000000800")
+                                                     << true << false << unreadableTime << qint64(0x800);
+    QTest::newRow("sign inside long hours") << QStringLiteral("timestamp: 1+0:00:00:000, filepos: 000000800") << true
+                                            << false << unreadableTime << qint64(0x800);
     QTest::newRow("two blanks before filepos") << QStringLiteral("timestamp: 00:00:01:000,  filepos: 000000800")
                                                << true << false << 1.0 << qint64(0x800);
     QTest::newRow("tab before filepos") << QStringLiteral("timestamp: 00:00:01:000,\tfilepos: 000000800") << true

@@ -1,39 +1,59 @@
-// The sized form's numbers, read in place, against Qt's reading of the same text.
+// The sized form's numbers, read in place: plain decimal, blanks around allowed,
+// anything else (and a value beyond 64 bits) reads as 0.
 #include "vobsub/indexfields.h"
 
 #include <QTest>
+
+#include <limits>
 
 class IndexFieldsTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void readsAsToLongLongDoes_data();
-    void readsAsToLongLongDoes();
+    void readsDecimalNumbers_data();
+    void readsDecimalNumbers();
 };
 
-void IndexFieldsTest::readsAsToLongLongDoes_data()
+void IndexFieldsTest::readsDecimalNumbers_data()
 {
     QTest::addColumn<QString>("number");
-    const char *const numbers[] = {"0",   "2048",    "000123",      " 77 ",      "\t5",  "-5",        "+5",
-                                   "",    " ",       "12a",         "0x10",      "1 2",  "1.0",       "1e3",
-                                   "999999999999999999",            "1000000000000000000",
-                                   "9223372036854775807",           "9223372036854775808",
-                                   "-9223372036854775808",          "99999999999999999999"};
-    for (const char *number : numbers)
-        QTest::addRow("\"%s\"", number) << QString::fromLatin1(number);
-    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662");
-    QTest::newRow("no-break space") << QStringLiteral("\u00a012");
+    QTest::addColumn<qint64>("value");
+    const auto row = [](const char *number, qint64 value) {
+        QTest::addRow("\"%s\"", number) << QString::fromLatin1(number) << value;
+    };
+    row("0", 0);
+    row("2048", 2048);
+    row("000123", 123);
+    row(" 77 ", 77);
+    row("\t5", 5);
+    row("-5", -5);
+    row("+5", 5);
+    row("", 0);
+    row(" ", 0);
+    row("12a", 0);
+    row("0x10", 0);
+    row("1 2", 0);
+    row("1.0", 0);
+    row("1e3", 0);
+    row("999999999999999999", Q_INT64_C(999999999999999999));
+    row("1000000000000000000", Q_INT64_C(1000000000000000000));
+    row("9223372036854775807", std::numeric_limits<qint64>::max());
+    row("9223372036854775808", 0);
+    row("-9223372036854775808", std::numeric_limits<qint64>::min());
+    row("99999999999999999999", 0);
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0661\u0662") << qint64(0);
+    QTest::newRow("no-break space before") << QStringLiteral("\u00a012") << qint64(12);
 }
 
-void IndexFieldsTest::readsAsToLongLongDoes()
+void IndexFieldsTest::readsDecimalNumbers()
 {
     QFETCH(QString, number);
+    QFETCH(qint64, value);
     const QString sized = QStringLiteral("timestamp: 00:00:01:000, filepos: ") + number + QStringLiteral(", size: ")
                           + number;
-    const qint64 plain = number.trimmed().toLongLong(nullptr, 10);
-    QCOMPARE(::positionOf(sized), plain);
-    QCOMPARE(::sizeOf(sized), plain);
+    QCOMPARE(::positionOf(sized), value);
+    QCOMPARE(::sizeOf(sized), value);
 }
 
 QTEST_APPLESS_MAIN(IndexFieldsTest)

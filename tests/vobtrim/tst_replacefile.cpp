@@ -1,5 +1,5 @@
-// Outputs replace their path only when complete on disk, and replace a link
-// itself instead of writing through it.
+// Outputs replace their path only when complete on disk, a pair of them only
+// once both are, and replace a link itself instead of writing through it.
 #include "output/replacefile.h"
 #include "vobsub/subcontent.h"
 
@@ -56,6 +56,10 @@ private slots:
     void linkIsReplacedNotItsTarget();
     void fullDiskKeepsEarlierOutput();
     void failedRenameKeepsWhatStandsThere();
+    void folderAtPathIsRefusedAtOpen();
+    void finishedTemporaryWaitsForRename();
+    void temporaryNameStaysWithinTheLimit_data();
+    void temporaryNameStaysWithinTheLimit();
 
 private:
     QString path(const QString &name) const { return folder->filePath(name); }
@@ -146,16 +150,93 @@ void ReplaceFileTest::fullDiskKeepsEarlierOutput()
 
 void ReplaceFileTest::failedRenameKeepsWhatStandsThere()
 {
+    // A folder appears at the path after the temporary was finished.
     const QString target = path(QStringLiteral("out"));
-    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("out")));
-    QVERIFY(QFile(path(QStringLiteral("out/kept"))).open(QIODevice::WriteOnly));
     QFile file;
     QVERIFY(openReplacement(file, target));
     QCOMPARE(file.write("new"), qint64(3));
-    QVERIFY(!commitReplacement(file, target));
+    QVERIFY(finishReplacement(file));
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("out")));
+    QVERIFY(QFile(path(QStringLiteral("out/kept"))).open(QIODevice::WriteOnly));
+    QVERIFY(!renameReplacement(file, target));
     QVERIFY(QFileInfo(target).isDir());
     QCOMPARE(QDir(target).entryList(QDir::Files), QStringList{QStringLiteral("kept")});
     QCOMPARE(entries(), (QStringList{QStringLiteral("movie_cut.sub"), QStringLiteral("out")}));
+}
+
+void ReplaceFileTest::folderAtPathIsRefusedAtOpen()
+{
+    // No rename could replace it, so nothing is written first.
+    QVERIFY(QDir(folder->path()).mkdir(QStringLiteral("out")));
+    QFile file;
+    QVERIFY(!openReplacement(file, path(QStringLiteral("out"))));
+    QVERIFY(!file.isOpen());
+    QCOMPARE(entries(), (QStringList{QStringLiteral("movie_cut.sub"), QStringLiteral("out")}));
+}
+
+void ReplaceFileTest::finishedTemporaryWaitsForRename()
+{
+    const QString sub = path(QStringLiteral("movie_cut.sub"));
+    const QString index = path(QStringLiteral("movie_cut.idx"));
+    QFile subFile;
+    QFile indexFile;
+    QVERIFY(openReplacement(subFile, sub));
+    QVERIFY(openReplacement(indexFile, index));
+    QCOMPARE(subFile.write("new sub"), qint64(7));
+    QVERIFY(finishReplacement(subFile));
+    QVERIFY(!subFile.isOpen());
+    QCOMPARE(QFileInfo(subFile.fileName()).size(), qint64(7));
+    QCOMPARE(indexFile.write("new index"), qint64(9));
+    QVERIFY(finishReplacement(indexFile));
+    // Both are complete; nothing has replaced anything yet.
+    QVERIFY(bytesOf(sub) == "an earlier, longer output");
+    QVERIFY(!QFile::exists(index));
+    QCOMPARE(entries().size(), 3);
+    QVERIFY(renameReplacement(subFile, sub));
+    QVERIFY(renameReplacement(indexFile, index));
+    QVERIFY(syncFolderOf(sub));
+    QVERIFY(bytesOf(sub) == "new sub");
+    QVERIFY(bytesOf(index) == "new index");
+    QCOMPARE(entries(), (QStringList{QStringLiteral("movie_cut.idx"), QStringLiteral("movie_cut.sub")}));
+
+    // A pair given up after one was finished leaves nothing behind.
+    QVERIFY(openReplacement(subFile, sub));
+    QVERIFY(finishReplacement(subFile));
+    discardReplacement(subFile);
+    QCOMPARE(entries(), (QStringList{QStringLiteral("movie_cut.idx"), QStringLiteral("movie_cut.sub")}));
+}
+
+void ReplaceFileTest::temporaryNameStaysWithinTheLimit_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("241 bytes: borrowed whole") << QString(237, QLatin1Char('m')) + QStringLiteral(".sub");
+    for (const int bytes : {248, 254, 255})
+        QTest::addRow("%d bytes", bytes) << QString(bytes - 4, QLatin1Char('m')) + QStringLiteral(".sub");
+    // Three bytes per letter in UTF-8 and a letter outside the BMP (four bytes,
+    // two UTF-16 units): the name is cut between letters.
+    QTest::newRow("three-byte letters") << QString(83, QChar(0x6587)) + QStringLiteral(".sub");
+    QTest::newRow("four-byte letters") << QString::fromUcs4(U"\U0001F600").repeated(62) + QStringLiteral(".su");
+}
+
+void ReplaceFileTest::temporaryNameStaysWithinTheLimit()
+{
+    QFETCH(QString, name);
+    QVERIFY(QFile::encodeName(name).size() <= 255);
+    const QString target = path(name);
+    QFile file;
+    QVERIFY(openReplacement(file, target));
+    const QString temporary = QFileInfo(file.fileName()).fileName();
+    QVERIFY2(QFile::encodeName(temporary).size() <= 255, qPrintable(temporary));
+    QVERIFY(temporary.startsWith(QLatin1Char('.')));
+    QVERIFY(temporary.endsWith(QLatin1String(".part")));
+    // The name is borrowed from its start, up to what fits.
+    const QString borrowed = temporary.mid(1, temporary.lastIndexOf(QLatin1Char('.'), -6) - 1);
+    QVERIFY(name.startsWith(borrowed));
+    QVERIFY(!borrowed.isEmpty());
+    QVERIFY(!borrowed.back().isHighSurrogate()); // no letter cut in two
+    QCOMPARE(file.write("new"), qint64(3));
+    QVERIFY(commitReplacement(file, target));
+    QVERIFY(bytesOf(target) == "new");
 }
 
 QTEST_APPLESS_MAIN(ReplaceFileTest)

@@ -2,7 +2,6 @@
 #include "cutlist/timecode.h"
 
 #include <QTest>
-#include <QTime>
 
 #include <limits>
 
@@ -15,40 +14,10 @@ private slots:
     void secondsToTimeCode();
     void timeCodeToSeconds_data();
     void timeCodeToSeconds();
-    void readsAsQTimeDoes_data();
-    void readsAsQTimeDoes();
+    void readTimeCodeReadsOnlyTheFullForm_data();
+    void readTimeCodeReadsOnlyTheFullForm();
     void writingUndoesReading();
-    void writesAsTheQStringFormDoes_data();
-    void writesAsTheQStringFormDoes();
 };
-
-namespace {
-
-// The time code built from QStrings, as a plain reference for the buffer the
-// code writes into.
-QString plainTimeCode(double seconds)
-{
-    if (!(seconds > 0.0))
-        return QStringLiteral("00:00:00:000");
-    double r = qMin((seconds + 0.0001) * 1000.0, 9.0e18);
-    const auto twoDigits = [](qint64 value) {
-        return (value < 10 ? QStringLiteral("0") : QString()) + QString::number(value);
-    };
-    const qint64 hours = qint64(r / 3600000.0);
-    r -= double(hours * 3600000);
-    const qint64 minutes = qint64(r / 60000.0);
-    r -= double(minutes * 60000);
-    const qint64 wholeSeconds = qint64(r / 1000.0);
-    r -= double(wholeSeconds * 1000);
-    const QString text = twoDigits(hours) + QLatin1Char(':') + twoDigits(minutes) + QLatin1Char(':')
-                         + twoDigits(wholeSeconds);
-    if (r < 1.0)
-        return text + QStringLiteral(":000");
-    const QString padding = r < 10.0 ? QStringLiteral("00") : r < 100.0 ? QStringLiteral("0") : QString();
-    return text + QLatin1Char(':') + padding + QString::number(qint64(r));
-}
-
-} // namespace
 
 void TimeCodeTest::secondsToTimeCode_data()
 {
@@ -74,6 +43,29 @@ void TimeCodeTest::secondsToTimeCode_data()
     // 597 hours and more overflow a 32-bit millisecond product.
     QTest::newRow("597 hours") << 2149200.0 << QStringLiteral("597:00:00:000");
     QTest::newRow("a billion seconds") << 1.0e9 << QStringLiteral("277777:46:40:000");
+    // Around every change of width: 1, 10 and 100 ms, the minute, the hour.
+    row(1e-9, "00:00:00:000");
+    row(0.0008, "00:00:00:000");
+    row(0.00091, "00:00:00:001");
+    row(0.0099, "00:00:00:010");
+    row(0.0999, "00:00:00:100");
+    row(9.9994, "00:00:09:999");
+    row(59.9999, "00:01:00:000");
+    row(599.9999, "00:10:00:000");
+    row(3599.9999, "01:00:00:000");
+    row(35999.9, "09:59:59:900");
+    row(359999.9999, "100:00:00:000");
+    row(3600000.001, "1000:00:00:001");
+    row(3.6e9 + 0.5, "1000000:00:00:500");
+    // Past 2^53 milliseconds a double no longer holds every millisecond: the
+    // remainder after the hours is off by 256 ms here (exact: 13:20:000).
+    QTest::newRow("8.99e15") << 8.99e15 << QStringLiteral("2497222222222:13:19:744");
+    // The millisecond count is held at 9e18, which is 2.5e12 hours.
+    QTest::newRow("9e15") << 9.0e15 << QStringLiteral("2500000000000:00:00:000");
+    QTest::newRow("1e16") << 1.0e16 << QStringLiteral("2500000000000:00:00:000");
+    QTest::newRow("1e300") << 1.0e300 << QStringLiteral("2500000000000:00:00:000");
+    QTest::newRow("inf") << std::numeric_limits<double>::infinity() << QStringLiteral("2500000000000:00:00:000");
+    QTest::newRow("smallest double") << std::numeric_limits<double>::denorm_min() << QStringLiteral("00:00:00:000");
     QTest::newRow("minus zero") << -0.0 << QStringLiteral("00:00:00:000");
     QTest::newRow("negative") << -1.5 << QStringLiteral("00:00:00:000");
     QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("00:00:00:000");
@@ -106,27 +98,45 @@ void TimeCodeTest::timeCodeToSeconds()
     QCOMPARE(::timeCodeToSeconds(timeCode), seconds);
 }
 
-void TimeCodeTest::readsAsQTimeDoes_data()
+void TimeCodeTest::readTimeCodeReadsOnlyTheFullForm_data()
 {
     QTest::addColumn<QString>("text");
-    const char *const texts[] = {"00:00:01:500", "23:59:59:999", "09:08:07:006", "24:00:00:000", "00:60:00:000",
-                                 "00:00:60:000", "0:00:01:500",  "00:00:01:5",   "00:00:01:5000", " 00:00:01:500",
-                                 "00:00:01:500 ", "+0:00:01:500", "00-00-01-500", "0a:00:01:500", ""};
-    for (const char *text : texts)
-        QTest::addRow("\"%s\"", text) << QString::fromLatin1(text);
-    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0660\u0660:\u0660\u0660:\u0660\u0661:\u0665\u0660\u0660");
+    QTest::addColumn<bool>("reads");
+    QTest::addColumn<double>("seconds");
+    const auto row = [](const char *text, bool reads, double seconds) {
+        QTest::addRow("\"%s\"", text) << QString::fromLatin1(text) << reads << seconds;
+    };
+    row("00:00:01:500", true, 1.5);
+    row("23:59:59:999", true, 86399.999);
+    row("09:08:07:006", true, 32887.006);
+    // A sign before a one-digit hour reads (some rippers write one).
+    row("+0:00:01:500", true, 1.5);
+    const double unreadable = -3661.001;
+    row("24:00:00:000", false, unreadable);
+    row("00:60:00:000", false, unreadable);
+    row("00:00:60:000", false, unreadable);
+    row("0:00:01:500", false, unreadable);
+    row("00:00:01:5", false, unreadable);
+    row("00:00:01:5000", false, unreadable);
+    row(" 00:00:01:500", false, unreadable);
+    row("00:00:01:500 ", false, unreadable);
+    row("00-00-01-500", false, unreadable);
+    row("0a:00:01:500", false, unreadable);
+    row("", false, unreadable);
+    QTest::newRow("Arabic-Indic digits") << QStringLiteral("\u0660\u0660:\u0660\u0660:\u0660\u0661:\u0665\u0660\u0660")
+                                         << false << unreadable;
 }
 
-void TimeCodeTest::readsAsQTimeDoes()
+void TimeCodeTest::readTimeCodeReadsOnlyTheFullForm()
 {
     QFETCH(QString, text);
-    const QTime time = QTime::fromString(text, QStringLiteral("hh:mm:ss:zzz"));
-    const double expected = time.msec() / 1000.0 + (time.second() + (time.minute() + time.hour() * 60.0) * 60.0);
-    QCOMPARE(::timeCodeToSeconds(text), expected);
+    QFETCH(bool, reads);
+    QFETCH(double, seconds);
+    QCOMPARE(::timeCodeToSeconds(text), seconds);
     // The reading in place, which every index line goes through, is the same.
-    bool reads = false;
-    QCOMPARE(::readTimeCode(text, reads), expected);
-    QCOMPARE(reads, time.isValid());
+    bool read = !reads;
+    QCOMPARE(::readTimeCode(text, read), seconds);
+    QCOMPARE(read, reads);
 }
 
 void TimeCodeTest::writingUndoesReading()
@@ -139,30 +149,12 @@ void TimeCodeTest::writingUndoesReading()
         milliseconds.append(ms);
     milliseconds.append(86399999);
     for (int ms : qAsConst(milliseconds)) {
-        const QString timeCode = QTime::fromMSecsSinceStartOfDay(ms).toString(QStringLiteral("hh:mm:ss:zzz"));
+        const QString timeCode = QString::asprintf("%02d:%02d:%02d:%03d", ms / 3600000, ms / 60000 % 60,
+                                                   ms / 1000 % 60, ms % 1000);
         const QString written = ::secondsToTimeCode(::timeCodeToSeconds(timeCode));
         if (written != timeCode)
             QFAIL(qPrintable(timeCode + QStringLiteral(" came back as ") + written));
     }
-}
-
-void TimeCodeTest::writesAsTheQStringFormDoes_data()
-{
-    QTest::addColumn<double>("seconds");
-    // Around every change of width: 1, 10 and 100 ms, the minute, the hour,
-    // 100 and 10^6 hours, the clamp of the millisecond count, the smallest times.
-    const double values[] = {1e-9,        0.0008,     0.00091,    0.0099,      0.0100,     0.0999,   0.1,
-                             0.9999,      9.9994,     59.9999,    599.9999,    3599.9999,  35999.9,  359999.9999,
-                             3600000.001, 3.6e9 + 0.5, 8.99e15,   9.0e15,      1.0e16,     1.0e300,
-                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::denorm_min()};
-    for (const double value : values)
-        QTest::addRow("%.17g", value) << value;
-}
-
-void TimeCodeTest::writesAsTheQStringFormDoes()
-{
-    QFETCH(double, seconds);
-    QCOMPARE(::secondsToTimeCode(seconds), plainTimeCode(seconds));
 }
 
 QTEST_APPLESS_MAIN(TimeCodeTest)

@@ -8,7 +8,10 @@
 #include <io.h>
 #include <windows.h>
 #else
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -34,5 +37,47 @@ bool renameOver(const QString &from, const QString &to)
 #else
     // rename(2) replaces a link at the new name, not the file it points to.
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+bool syncFolder(const QString &folder)
+{
+#ifdef Q_OS_WIN
+    // NTFS commits a rename with the file (MOVEFILE_WRITE_THROUGH above).
+    Q_UNUSED(folder);
+    return true;
+#else
+    const int handle = open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return false;
+    // EINVAL: this file system keeps no folder data to sync.
+    const bool synced = fsync(handle) == 0 || errno == EINVAL;
+    close(handle);
+    return synced;
+#endif
+}
+
+bool isSameFile(const QString &first, const QString &second)
+{
+#ifdef Q_OS_WIN
+    const auto identity = [](const QString &path, BY_HANDLE_FILE_INFORMATION &info) {
+        const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                          OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (handle == INVALID_HANDLE_VALUE)
+            return false;
+        const bool read = GetFileInformationByHandle(handle, &info) != 0;
+        CloseHandle(handle);
+        return read;
+    };
+    BY_HANDLE_FILE_INFORMATION a;
+    BY_HANDLE_FILE_INFORMATION b;
+    return identity(first, a) && identity(second, b) && a.dwVolumeSerialNumber == b.dwVolumeSerialNumber
+           && a.nFileIndexHigh == b.nFileIndexHigh && a.nFileIndexLow == b.nFileIndexLow;
+#else
+    struct stat a;
+    struct stat b;
+    return stat(QFile::encodeName(first).constData(), &a) == 0 && stat(QFile::encodeName(second).constData(), &b) == 0
+           && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 #endif
 }

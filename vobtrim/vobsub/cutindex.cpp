@@ -21,7 +21,7 @@
 #include <utility>
 
 QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
-                         const QString &indexPath)
+                         const QString &indexPath, QFile &cutSub)
 {
     printLine(tr("Adjusting file position to byte and calculating sizes."));
     // Every refusal of the index comes here, before anything is written: an
@@ -48,7 +48,7 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     }
     printLine(tr("Marking unneeded lines,.."));
     lines = markUnneededLines(lines, cutList);
-    if (!writeCutSub(subPath, lines, byTrack))
+    if (!writeCutSub(subPath, lines, byTrack, cutSub))
         return QString();
     printLine(tr("Adjusting file positions,..."));
     lines = adjustFilePositions(lines);
@@ -87,21 +87,20 @@ bool Cutter::measureTracks(const QString &subPath, const QString &indexPath, QSt
     return true;
 }
 
-bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack)
+bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack, QFile &output)
 {
     QFile input(subPath);
     if (!openSub(input, subPath))
         return false;
     printLine(tr("Collecting content for output .sub"));
     const QString cutSubPath = cutFileName(subPath);
-    // An earlier cut .sub is replaced only once the new one is complete on disk.
-    QFile output;
+    // An earlier cut .sub is replaced only once the new pair is complete on disk.
     if (!openReplacement(output, cutSubPath)) {
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }
     const bool collected = byTrack ? collectSubtitles(input, output, lines) : collectSubContent(input, output, lines);
-    if (!collected || !commitReplacement(output, cutSubPath)) {
+    if (!collected || !finishReplacement(output)) {
         discardReplacement(output);
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;

@@ -1,9 +1,9 @@
 #include "vobsub/indexcheck.h"
 
-#include "cutter.h"
 #include "vobsub/indexentry.h"
 #include "vobsub/indexfields.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 
 IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QString &line)
@@ -43,13 +43,13 @@ QString indexProblemMessage(const IndexProblem &problem, const QString &indexPat
     case IndexProblem::None:
         return QString();
     case IndexProblem::Unreadable:
-        format = Cutter::tr("Index %1 has an unreadable entry at line %2: %3");
+        format = QCoreApplication::translate("Cutter", "Index %1 has an unreadable entry at line %2: %3");
         break;
     case IndexProblem::PastEnd:
-        format = Cutter::tr("Index %1 points past the end of its .sub at line %2: %3");
+        format = QCoreApplication::translate("Cutter", "Index %1 points past the end of its .sub at line %2: %3");
         break;
     case IndexProblem::NoSubtitle:
-        format = Cutter::tr("Index %1 points at no subtitle at line %2: %3");
+        format = QCoreApplication::translate("Cutter", "Index %1 points at no subtitle at line %2: %3");
         break;
     }
     return format.arg(indexPath, QString::number(problem.lineNumber), problem.text);

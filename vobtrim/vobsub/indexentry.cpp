@@ -6,7 +6,13 @@ namespace {
 
 // Length of "timestamp:", where the time code field begins.
 constexpr int timeCodeFieldStart = 10;
-constexpr int maxPositionDigits = 9;
+// The most digits a position field may have in the input: 64 GiB.
+constexpr int maxInputPositionDigits = 9;
+// The most hour digits read: a cut writes at most 13 (its time is held at
+// 2.5e12 hours), and a double holds 18 digits exactly.
+constexpr int maxHourDigits = 18;
+// Length of ":mm:ss:zzz" after the hours.
+constexpr int afterHoursLength = 10;
 
 // The key as Latin-1, so that finding it builds no text.
 constexpr char filePositionKeyText[] = ", filepos: ";
@@ -82,7 +88,7 @@ int hexDigitValue(ushort c)
 // The value of 1 to 9 hexadecimal digits (it fits easily), or -1 for any other text.
 qint64 hexValueOf(QStringView text)
 {
-    if (text.isEmpty() || text.size() > maxPositionDigits)
+    if (text.isEmpty() || text.size() > maxInputPositionDigits)
         return -1;
     qint64 value = 0;
     for (const QChar c : text) {
@@ -94,11 +100,48 @@ qint64 hexValueOf(QStringView text)
     return value;
 }
 
-// Seconds of a time code field, and whether it reads; "-" in front is a time before 0.
+// The value of count decimal digits from position at on, or -1.
+qint64 decimalDigitsAt(QStringView text, int at, int count)
+{
+    qint64 value = 0;
+    for (int i = at; i < at + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9')
+            return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// Seconds of a time code of 24 hours or more, as a cut writes it: two to
+// maxHourDigits decimal digits of hours, then ":mm:ss:zzz".
+double secondsOfLongTime(QStringView text, bool &reads)
+{
+    reads = false;
+    const int hourDigits = int(text.size()) - afterHoursLength;
+    if (hourDigits < 2 || hourDigits > maxHourDigits || text.at(hourDigits) != QLatin1Char(':')
+        || text.at(hourDigits + 3) != QLatin1Char(':') || text.at(hourDigits + 6) != QLatin1Char(':'))
+        return unreadableTimeCodeSeconds;
+    const qint64 hours = decimalDigitsAt(text, 0, hourDigits);
+    const qint64 minutes = decimalDigitsAt(text, hourDigits + 1, 2);
+    const qint64 seconds = decimalDigitsAt(text, hourDigits + 4, 2);
+    const qint64 milliseconds = decimalDigitsAt(text, hourDigits + 7, 3);
+    if (hours < 0 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || milliseconds < 0)
+        return unreadableTimeCodeSeconds;
+    reads = true;
+    return (double(hours) * 60 + double(minutes)) * 60 + double(seconds) + double(milliseconds) / 1000.0;
+}
+
+// Seconds of a time code field, and whether it reads; "-" in front is a time
+// before 0. A cut writes times of 24 hours and more with all their hours; they
+// read, so that a cut output can be cut again.
 double secondsOf(QStringView field, bool &reads)
 {
     const bool beforeZero = field.startsWith(QLatin1Char('-'));
-    const double seconds = readTimeCode(beforeZero ? field.mid(1) : field, reads);
+    const QStringView timeCode = beforeZero ? field.mid(1) : field;
+    double seconds = readTimeCode(timeCode, reads);
+    if (!reads)
+        seconds = secondsOfLongTime(timeCode, reads);
     if (!reads)
         return unreadableTimeCodeSeconds;
     return beforeZero ? -seconds : seconds;

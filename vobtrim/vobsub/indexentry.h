@@ -17,7 +17,9 @@ struct TextSpan
 // A line is an entry when it begins with "timestamp"; an entry is readable when
 //  - it begins with "timestamp:",
 //  - its time code field (after "timestamp:" up to the first ",", trimmed) is an
-//    "hh:mm:ss:zzz" time code, or one with a leading "-": a time before 0,
+//    "hh:mm:ss:zzz" time code, or one with a leading "-": a time before 0, or
+//    one of 24 hours and more with 2 to 18 hour digits ("92:30:00:000", as a cut
+//    writes it); no cut list range reaches such a time,
 //  - its position field (after the last ":", trimmed) is 1 to 9 hexadecimal digits,
 //  - it holds ", filepos: ", where the new position is written after the cut.
 // Any other text between the fields is kept and doesn't matter.

@@ -10,7 +10,6 @@ constexpr int copyBlockSize = 256 * 1024;
 constexpr int packStartCode = 0xBA;
 constexpr int programEndCode = 0xB9;
 constexpr int firstPacketStreamId = 0xBB; // system header; every id from here on has a length field
-constexpr int privateStream1 = 0xBD;
 
 // Sizes of the fixed parts.
 constexpr int startCodeSize = 4;

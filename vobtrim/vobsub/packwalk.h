@@ -9,6 +9,9 @@
 
 class QIODevice;
 
+// The stream id of private stream 1, whose packets carry the subtitles.
+constexpr int privateStream1 = 0xBD;
+
 struct StreamItem
 {
     enum Kind { PackHeader, Packet, EndCode };

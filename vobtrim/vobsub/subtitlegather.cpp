@@ -2,7 +2,6 @@
 
 namespace {
 
-constexpr int privateStream1 = 0xBD;
 constexpr int firstSubtitleSubstream = 0x20;
 constexpr int lastSubtitleSubstream = 0x3F;
 
