@@ -178,11 +178,10 @@ for _ in range(runs):
         # On a virtual machine freed memory goes back to the host; the first
         # command after a quiet moment would pay a fault for every page it
         # touches. Touching and freeing 384 MB first gives every command the
-        # same start.
-        warm = bytearray(384 << 20)
-        for at in range(0, len(warm), page):
-            warm[at] = 1
-        del warm
+        # same start. A process of its own: the command's peak memory must
+        # not count it.
+        subprocess.run([sys.executable, "-c", "warm = bytearray(384 << 20)\n"
+                        "for at in range(0, len(warm), %d): warm[at] = 1" % page], check=True)
         start = time.perf_counter()
         child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
@@ -211,15 +210,24 @@ compare() {
     # vobtrim replaces its outputs atomically, which flushes them to disk
     # (fdatasync) before the rename; cp does not, so also time cp with that flush.
     # BEFORE names another vobtrim build that takes its turn in the same rounds.
-    before_command=":"
-    [ -n "${BEFORE:-}" ] && before_command="'$BEFORE' '$work/$name.idx' '$cutlist' '$work/out'"
-    set -- $(REMOVE="$work/copy.sub:$work/${name}_cut.sub:$work/out/${name}_cut.idx" measure \
-        "cp '$work/$name.sub' '$work/copy.sub'" \
-        "cp '$work/$name.sub' '$work/copy.sub' && sync --data '$work/copy.sub'" \
-        "'$vobtrim' '$work/$name.idx' '$cutlist' '$work/out'" \
-        "$before_command")
-    cp_time=$1 cp_cpu=$2 cp_sync_time=$4 cp_sync_cpu=$5 vobtrim_time=$7 vobtrim_cpu=$8 vobtrim_peak_kib=$9
-    before_time=${10} before_cpu=${11} before_peak_kib=${12}
+    # vobtrim runs last in each round, so that its outputs stay to be looked at.
+    before_time=0 before_cpu=0 before_peak_kib=0
+    if [ -n "${BEFORE:-}" ]; then
+        set -- $(REMOVE="$work/copy.sub:$work/${name}_cut.sub:$work/out/${name}_cut.idx" measure \
+            "cp '$work/$name.sub' '$work/copy.sub'" \
+            "cp '$work/$name.sub' '$work/copy.sub' && sync --data '$work/copy.sub'" \
+            "'$BEFORE' '$work/$name.idx' '$cutlist' '$work/out'" \
+            "'$vobtrim' '$work/$name.idx' '$cutlist' '$work/out'")
+        before_time=$7 before_cpu=$8 before_peak_kib=$9
+        vobtrim_time=${10} vobtrim_cpu=${11} vobtrim_peak_kib=${12}
+    else
+        set -- $(REMOVE="$work/copy.sub:$work/${name}_cut.sub:$work/out/${name}_cut.idx" measure \
+            "cp '$work/$name.sub' '$work/copy.sub'" \
+            "cp '$work/$name.sub' '$work/copy.sub' && sync --data '$work/copy.sub'" \
+            "'$vobtrim' '$work/$name.idx' '$cutlist' '$work/out'")
+        vobtrim_time=$7 vobtrim_cpu=$8 vobtrim_peak_kib=$9
+    fi
+    cp_time=$1 cp_cpu=$2 cp_sync_time=$4 cp_sync_cpu=$5
     kept=$(grep -c '^timestamp:' "$work/out/${name}_cut.idx")
     cut_size=$(stat -c %s "$work/${name}_cut.sub")
     # The same cut list on the small sample: what memory costs without the size.

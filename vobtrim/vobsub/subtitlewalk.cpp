@@ -251,11 +251,11 @@ WalkedSubtitles SubtitleWalker::run()
     if (result.readFailed)
         return result;
     // Subtitles measured on their own may share bytes with others: together
-    // they may not make the cut .sub larger than the .sub.
+    // the kept ones may not make the cut .sub larger than the .sub.
     if (firstFailed < 0 && firstMeasuredAlone >= 0) {
         qint64 total = 0;
         for (const Copy &copy : qAsConst(copies))
-            total += copy.size;
+            total += copy.kept ? copy.size : 0;
         if (total > walk.size())
             firstFailed = firstMeasuredAlone;
     }

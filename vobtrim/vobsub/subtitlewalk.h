@@ -12,8 +12,8 @@
 //    that a subtitle starting earlier in the .sub takes points at no subtitle;
 //  - entries at one position share one subtitle (one copy in the cut .sub).
 // An entry whose position lies inside an item the walk passed is measured on
-// its own; if such entries make the subtitles add up to more than the .sub,
-// the first of them points at no subtitle.
+// its own; if such entries make the kept subtitles add up to more than the
+// .sub, the first of them points at no subtitle.
 #pragma once
 
 #include "vobsub/indexcheck.h"
