@@ -101,11 +101,10 @@ Gathered checkGatherAt(PackWalk &walk, const QByteArray &sub, qint64 position)
         previousEnd = end;
         sum += end - begin;
         gathered.bytes += sub.mid(int(begin), int(end - begin));
-        return true;
     });
     const GatheredSubtitle &subtitle = gathered.subtitle;
-    if (subtitle.fault == GatheredSubtitle::ReadFailed || subtitle.fault == GatheredSubtitle::Stopped)
-        reportFinding("gathering from a buffer failed to read or stopped at", QByteArray::number(position));
+    if (subtitle.fault == GatheredSubtitle::ReadFailed)
+        reportFinding("gathering from a buffer failed to read at", QByteArray::number(position));
     if (subtitle.fault != GatheredSubtitle::None)
         return gathered;
     if (sum != subtitle.size || sum == 0 || subtitle.substreamId < 0x20 || subtitle.substreamId > 0x3F)
@@ -146,7 +145,7 @@ void checkCollected(const QByteArray &sub, const QVector<qint64> &positions, con
     QVector<qint64> copied;
     for (int i = 0; i < positions.size(); ++i) {
         if (gathered.at(i).subtitle.fault != GatheredSubtitle::None || records.entries.at(i).size != gathered.at(i).subtitle.size)
-            reportFinding("a walked index measured an entry that gathers otherwise", records.lines.at(i).toUtf8());
+            reportFinding("a walked index measured an entry that gathers otherwise", records.lineAt(records.entries.at(i).line).toUtf8());
         if (!copied.contains(positions.at(i)))
             expected += gathered.at(i).bytes;
         copied.append(positions.at(i));

@@ -93,7 +93,10 @@ void IndexRecordsTest::sizeUpToNextEntry()
     QFETCH(QVector<qint64>, sizes);
     IndexRecords records = readIndexRecords(indexText);
     ::sizeUpToNextEntry(records, subSize);
-    QCOMPARE(records.lines, lines);
+    QStringList recordLines;
+    for (int i = 0; i < records.lines.size(); ++i)
+        recordLines.append(records.lineAt(i));
+    QCOMPARE(recordLines, lines);
     QCOMPARE(sizesOf(records), sizes);
     for (const EntryRecord &record : records.entries)
         QVERIFY(lines.at(record.line).startsWith(QLatin1String("timestamp")));

@@ -140,7 +140,6 @@ void SubtitleGatherTest::gathersItsPacks()
     QList<QPair<qint64, qint64>> ranges;
     const GatheredSubtitle result = gatherSubtitle(walk, offsetOf(packs, startPack), [&ranges](qint64 begin, qint64 end) {
         ranges.append(qMakePair(begin, end));
-        return true;
     });
     QCOMPARE(result.fault, GatheredSubtitle::None);
     QCOMPARE(result.substreamId, substream);
@@ -265,12 +264,6 @@ void SubtitleGatherTest::failedRead()
     QCOMPARE(gatherSubtitle(failingWalk, 0, nullptr).fault, GatheredSubtitle::ReadFailed);
     IndexRecords records;
     QVERIFY(walkedAt(failing, 0, records).readFailed);
-
-    // A handler that asks to stop stops the gathering.
-    QBuffer input(&data);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    PackWalk walk(input, walkBlockSize);
-    QCOMPARE(gatherSubtitle(walk, 0, [](qint64, qint64) { return false; }).fault, GatheredSubtitle::Stopped);
 }
 
 QTEST_APPLESS_MAIN(SubtitleGatherTest)

@@ -17,9 +17,9 @@ IndexProblem firstIndexProblem(const IndexRecords &records, qint64 subSize)
     // The same entries and positions that stage 1 measures.
     for (const EntryRecord &record : records.entries) {
         if (!record.entry.readable)
-            return indexProblemAt(IndexProblem::Unreadable, record.line, records.lines.at(record.line));
+            return indexProblemAt(IndexProblem::Unreadable, record.line, records.lineAt(record.line));
         if (record.entry.position > subSize)
-            return indexProblemAt(IndexProblem::PastEnd, record.line, records.lines.at(record.line));
+            return indexProblemAt(IndexProblem::PastEnd, record.line, records.lineAt(record.line));
     }
     return IndexProblem();
 }

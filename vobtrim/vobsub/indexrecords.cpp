@@ -28,17 +28,29 @@ QLatin1String positionDigits(char *text, qint64 position)
 IndexRecords readIndexRecords(const QString &indexText)
 {
     IndexRecords records;
-    records.lines = indexText.split(QLatin1Char('\n'));
-    for (int i = 0; i < records.lines.size(); ++i) {
-        QString &line = records.lines[i];
-        line = line.trimmed();
-        IndexEntry entry = readIndexEntry(line);
-        if (!entry.isEntry)
-            continue;
-        EntryRecord record;
-        record.line = i;
-        record.entry = entry;
-        records.entries.append(record);
+    records.text = indexText;
+    const QChar *characters = indexText.constData();
+    for (int start = 0;;) {
+        int end = indexText.indexOf(QLatin1Char('\n'), start);
+        const int next = end < 0 ? -1 : end + 1;
+        if (end < 0)
+            end = indexText.size();
+        TextSpan span{start, end};
+        while (span.start < span.end && characters[span.start].isSpace())
+            ++span.start;
+        while (span.end > span.start && characters[span.end - 1].isSpace())
+            --span.end;
+        records.lines.append(span);
+        // Only a line that begins so is an entry: the others are not read.
+        if (QStringView(characters + span.start, span.end - span.start).startsWith(QLatin1String("timestamp"))) {
+            EntryRecord record;
+            record.line = records.lines.size() - 1;
+            record.entry = readIndexEntry(records.lineAt(record.line));
+            records.entries.append(record);
+        }
+        if (next < 0)
+            break;
+        start = next;
     }
     return records;
 }
@@ -87,11 +99,8 @@ QString cutIndexText(const IndexRecords &records, const QStringList &cutList)
     // The ranges are read once, not once per entry.
     const CutRangeFinder ranges(cutRangesOf(cutList));
     const int keySize = filePositionKey().size();
-    int length = 0;
-    for (const QString &line : records.lines)
-        length += line.size() + 1;
     QString text;
-    text.reserve(length);
+    text.reserve(records.text.size());
     bool first = true;
     const auto startLine = [&text, &first] {
         if (!first)
@@ -100,7 +109,7 @@ QString cutIndexText(const IndexRecords &records, const QStringList &cutList)
     };
     int next = 0; // the next entry record
     for (int i = 0; i < records.lines.size(); ++i) {
-        const QString &line = records.lines.at(i);
+        const QStringView line = records.lineView(i);
         if (next < records.entries.size() && records.entries.at(next).line == i) {
             const EntryRecord &record = records.entries.at(next++);
             if (!record.kept)
@@ -113,15 +122,15 @@ QString cutIndexText(const IndexRecords &records, const QStringList &cutList)
                 const int holder = ranges.holderOf(entry.seconds);
                 const double start = holder < 0 ? 0.0 : ranges.range(holder).start;
                 const double newTime = (entry.seconds - start) + ranges.durationBefore(holder);
-                text.append(line.constData(), entry.timeCode.start);
+                text.append(line.data(), entry.timeCode.start);
                 text += secondsToTimeCode(newTime);
                 copied = entry.timeCode.end;
             }
             if (entry.filePositionKey < 0) {
-                text.append(line.constData() + copied, line.size() - copied);
+                text.append(line.data() + copied, int(line.size()) - copied);
                 continue;
             }
-            text.append(line.constData() + copied, entry.filePositionKey + keySize - copied);
+            text.append(line.data() + copied, entry.filePositionKey + keySize - copied);
             if (record.newPosition < 0) {
                 text += filePositionText(record.newPosition);
             } else {
@@ -134,7 +143,7 @@ QString cutIndexText(const IndexRecords &records, const QStringList &cutList)
         if (line.startsWith(QLatin1String("#time")))
             continue;
         startLine();
-        text += line;
+        text.append(line.data(), int(line.size()));
     }
     // A cut that leaves no text at all still succeeds: an empty, not a null text.
     return text.isNull() ? QStringLiteral("") : text;

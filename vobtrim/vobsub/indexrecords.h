@@ -1,6 +1,7 @@
-// The index as every stage of the VobSub cut sees it: its lines, trimmed, and
-// one record per entry, read once; each stage fills in its part of the records
-// and the output index is written from them in one pass.
+// The index as every stage of the VobSub cut sees it: its text as read, where
+// each line stands in it, and one record per entry, read once; each stage
+// fills in its part of the records and the output index is written from them
+// in one pass. No stage makes a list of the lines' texts.
 #pragma once
 
 #include "vobsub/indexentry.h"
@@ -21,9 +22,17 @@ struct EntryRecord
 
 struct IndexRecords
 {
-    QStringList lines;            // the index text's lines, trimmed (CR LF line ends lose the CR)
+    QString text;                 // the index text as read
+    QVector<TextSpan> lines;      // each line of it without the blanks around it (CR LF line ends lose the CR)
     QVector<EntryRecord> entries; // one per line that begins with "timestamp", in line order
     int copies = 0;               // cut track by track: the subtitles the entries point at
+
+    // The line's text, trimmed.
+    QString lineAt(int line) const { return text.mid(lines.at(line).start, lines.at(line).end - lines.at(line).start); }
+    QStringView lineView(int line) const
+    {
+        return QStringView(text).mid(lines.at(line).start, lines.at(line).end - lines.at(line).start);
+    }
 };
 
 IndexRecords readIndexRecords(const QString &indexText);

@@ -28,7 +28,7 @@ GatheredSubtitle failed(GatheredSubtitle::Fault fault)
 } // namespace
 
 GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
-                                const std::function<bool(qint64 begin, qint64 end)> &onPack)
+                                const std::function<void(qint64 begin, qint64 end)> &onPack)
 {
     StreamItem item;
     walk.seek(position);
@@ -69,10 +69,8 @@ GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
             const qint64 packEnd = step == PackWalk::Item ? item.start : walk.size();
             if (ownPack) {
                 result.size += packEnd - packStart;
-                if (onPack && !onPack(packStart, packEnd)) {
-                    result.fault = GatheredSubtitle::Stopped;
-                    return result;
-                }
+                if (onPack)
+                    onPack(packStart, packEnd);
             }
             if (gathered >= subtitleSize)
                 return result;

@@ -22,8 +22,7 @@ struct GatheredSubtitle
                     // or the next subtitle of its substream begins before its size is complete
         PastEnd,    // the subtitle, a pack or a packet runs past the end of the .sub
         Unparsable, // a pack or packet on the way doesn't parse
-        ReadFailed, // the device failed to read
-        Stopped     // the caller's handler of a pack asked to stop
+        ReadFailed  // the device failed to read
     };
     Fault fault = None;
     int substreamId = -1;
@@ -31,8 +30,8 @@ struct GatheredSubtitle
 };
 
 // Every pack of the subtitle goes to onPack as the byte range [begin, end) of
-// the input, in file order; onPack returns false to stop (it may be empty:
-// then the subtitle is only measured). The walk's position afterwards is
+// the input, in file order (onPack may be empty: then the subtitle is only
+// measured). The walk's position afterwards is
 // unspecified.
 GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
-                                const std::function<bool(qint64 begin, qint64 end)> &onPack);
+                                const std::function<void(qint64 begin, qint64 end)> &onPack);

@@ -5,6 +5,7 @@
 #include "vobsub/subtitlegather.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -43,7 +44,7 @@ public:
 
 private:
     void makeCopies();
-    bool settled() const { return firstFailed >= 0 && (open.isEmpty() || open.first().copy > firstFailed); }
+    bool settled() const { return firstFailed >= 0 && (open.empty() || open.front().copy > firstFailed); }
     void fail(int copy) { firstFailed = firstFailed < 0 ? copy : qMin(firstFailed, copy); }
     void finish(const OpenSubtitle &subtitle, qint64 size) { copies[subtitle.copy].size = size; }
     void endPack(qint64 packEnd, bool endOfData);
@@ -55,7 +56,7 @@ private:
     QIODevice &sub;
     PackWalk walk;
     QVector<Copy> copies; // by position
-    QVector<OpenSubtitle> open; // in the order they started, so by position
+    std::vector<OpenSubtitle> open; // in the order they started, so by position
     QVector<qint64> sizes;      // of the open subtitles' packs so far, by copy
     WalkedSubtitles result;
     QVector<PackRun> ownRuns;   // of the entries measured on their own
@@ -101,7 +102,7 @@ void SubtitleWalker::endPack(qint64 packEnd, bool endOfData)
 {
     // A pack belongs to one subtitle: the one that started first keeps it.
     bool claimed = false;
-    for (int i = 0; i < open.size();) {
+    for (std::size_t i = 0; i < open.size();) {
         OpenSubtitle &subtitle = open[i];
         bool failed = !subtitle.started;
         if (!failed && subtitle.ownPack) {
@@ -115,12 +116,12 @@ void SubtitleWalker::endPack(qint64 packEnd, bool endOfData)
         }
         if (!failed && subtitle.gathered >= subtitle.subtitleSize) {
             finish(subtitle, sizes.at(subtitle.copy));
-            open.removeAt(i);
+            open.erase(open.begin() + i);
             continue;
         }
         if (failed || endOfData) {
             fail(subtitle.copy);
-            open.removeAt(i);
+            open.erase(open.begin() + i);
             continue;
         }
         subtitle.ownPack = false;
@@ -131,14 +132,14 @@ void SubtitleWalker::endPack(qint64 packEnd, bool endOfData)
 void SubtitleWalker::passItem(const StreamItem &item)
 {
     const bool subtitlePacket = item.isSubtitlePacket();
-    for (int i = 0; i < open.size();) {
+    for (std::size_t i = 0; i < open.size();) {
         OpenSubtitle &subtitle = open[i];
         if (!subtitle.started) {
             // The first subtitle packet with a PTS in its first pack starts it.
             if (subtitlePacket && item.hasPts) {
                 if (item.leadingWord < 0) {
                     fail(subtitle.copy);
-                    open.removeAt(i);
+                    open.erase(open.begin() + i);
                     continue;
                 }
                 subtitle.started = true;
@@ -150,7 +151,7 @@ void SubtitleWalker::passItem(const StreamItem &item)
             // The next subtitle of the substream begins: this one had to be complete.
             if (item.hasPts && subtitle.gathered < subtitle.subtitleSize) {
                 fail(subtitle.copy);
-                open.removeAt(i);
+                open.erase(open.begin() + i);
                 continue;
             }
             subtitle.ownPack = true;
@@ -170,7 +171,6 @@ bool SubtitleWalker::measureOnItsOwn(int copy)
                                                      [&](qint64 begin, qint64 end) {
                                                          if (kept)
                                                              addRun(ownRuns, lastRun, copy, begin, end);
-                                                         return true;
                                                      });
     result.itemsRead += ownWalk.itemsRead();
     if (subtitle.fault == GatheredSubtitle::ReadFailed)
@@ -190,7 +190,7 @@ WalkedSubtitles SubtitleWalker::run()
     makeCopies();
     int next = 0; // the next copy to start
     while (!settled()) {
-        if (open.isEmpty()) {
+        if (open.empty()) {
             if (next == copies.size())
                 break;
             // Nothing is being gathered: straight to the next subtitle.
@@ -206,7 +206,7 @@ WalkedSubtitles SubtitleWalker::run()
         }
         if (result.readFailed || settled())
             break;
-        if (open.isEmpty() && (next == copies.size() || copies.at(next).position != at))
+        if (open.empty() && (next == copies.size() || copies.at(next).position != at))
             continue;
         const int firstHere = next;
         while (next < copies.size() && copies.at(next).position == at)
@@ -219,7 +219,7 @@ WalkedSubtitles SubtitleWalker::run()
         }
         if (step == PackWalk::PastEnd || step == PackWalk::Unparsable) {
             // Nothing can be walked past this item: whatever is open or starts here fails.
-            for (const OpenSubtitle &subtitle : qAsConst(open))
+            for (const OpenSubtitle &subtitle : open)
                 fail(subtitle.copy);
             open.clear();
             for (int copy = firstHere; copy < next; ++copy)
@@ -228,14 +228,14 @@ WalkedSubtitles SubtitleWalker::run()
         }
         const bool packHeader = step == PackWalk::Item && item.kind == StreamItem::PackHeader;
         if (packHeader || step == PackWalk::EndOfData) {
-            if (!open.isEmpty())
+            if (!open.empty())
                 endPack(at, step == PackWalk::EndOfData);
             packStart = at;
             for (int copy = firstHere; copy < next; ++copy) {
                 if (packHeader) {
                     OpenSubtitle subtitle;
                     subtitle.copy = copy;
-                    open.append(subtitle);
+                    open.push_back(subtitle);
                 } else {
                     fail(copy);
                 }
@@ -261,7 +261,7 @@ WalkedSubtitles SubtitleWalker::run()
     }
     if (firstFailed >= 0) {
         const EntryRecord &record = records.entries.at(copies.at(firstFailed).firstEntry);
-        result.problem = indexProblemAt(IndexProblem::NoSubtitle, record.line, records.lines.at(record.line));
+        result.problem = indexProblemAt(IndexProblem::NoSubtitle, record.line, records.lineAt(record.line));
         result.runs.clear();
         return result;
     }

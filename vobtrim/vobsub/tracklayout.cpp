@@ -11,7 +11,7 @@ bool isCutTrackByTrack(const IndexRecords &records)
     int line = 0;
     for (const EntryRecord &record : records.entries) {
         for (; line < record.line; ++line) {
-            if (records.lines.at(line).startsWith(QLatin1String("id:")))
+            if (records.lineView(line).startsWith(QLatin1String("id:")))
                 lastSectionLine = line;
         }
         if (lastSectionLine != sectionOfLastEntry) {
