@@ -29,6 +29,11 @@ IndexRecords readIndexRecords(const QString &indexText)
 {
     IndexRecords records;
     records.text = indexText;
+    // One allocation each: growing a vector of 150,000 records step by step
+    // copies it and touches fresh pages at every step.
+    const int lineCount = indexText.count(QLatin1Char('\n')) + 1;
+    records.lines.reserve(lineCount);
+    records.entries.reserve(lineCount);
     const QChar *characters = indexText.constData();
     for (int start = 0;;) {
         int end = indexText.indexOf(QLatin1Char('\n'), start);
