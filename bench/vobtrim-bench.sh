@@ -12,20 +12,24 @@
 #   ML_PADDING=7    two-language pair: padding packs per copy, between the
 #                   subtitles' packs, so that the .sub is about 500 MB
 #
+#   VOBTRIM=path    the vobtrim to measure (default: build/bin/vobtrim)
+#   BEFORE=path     another vobtrim build, timed in the same rounds (before/after)
+#
 # Each pair is cut to half of its film (ascending ranges). Printed per pair:
-# the median wall time of vobtrim and of cp of the same .sub, their ratio (also
-# against cp followed by a flush of the copy to disk, as vobtrim's atomic
-# writes do), and vobtrim's peak resident memory against the .sub size and
-# against a cut of the small sample it was made from. Aims: at most 2x the time
-# of cp; peak memory at most the .sub size plus 64 MB (one language) and
-# independent of the .sub size (two languages). Needs python3 (to make the
-# pairs and to measure); Linux only.
+# the median wall and CPU (user + system) times of vobtrim, of cp of the same
+# .sub and of cp followed by a flush of the copy to disk (vobtrim flushes its
+# outputs before it renames them into place, so a synced copy is its fair
+# peer), the ratios, and vobtrim's peak resident memory against the .sub size
+# and against a cut of the small sample it was made from. Aims: wall time
+# within 1.0x (one language) and 1.2x (two languages) of cp + fdatasync, CPU
+# time at most 3x cp's; peak memory at most the .sub size plus 64 MB. Needs
+# python3 (to make the pairs and to measure); Linux only.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-5}
 cases=${CASES:-one-language two-languages}
-vobtrim="$root/build/bin/vobtrim"
+vobtrim=${VOBTRIM:-$root/build/bin/vobtrim}
 [ -x "$vobtrim" ] || sh "$root/scripts/build.sh" >/dev/null
 
 bench_name=vobtrim-bench
@@ -148,16 +152,20 @@ half_cutlist() {
     function code(ms) { return sprintf("%02d:%02d:%02d:%03d", ms / 3600000, int(ms / 60000) % 60, int(ms / 1000) % 60, ms % 1000) }'
 }
 
-# Runs the commands in turns, RUNS times, each after a sync, and prints per
-# command its median wall time and its peak resident memory (KiB). Each argument is one command
-# line for sh; the files named in REMOVE (colon-separated) go before each run.
+# Runs the commands in turns, RUNS rounds, and prints per command its median
+# wall time, its median CPU time (user + system) and its peak resident memory
+# (KiB). Each argument is one command line for sh (not exec'ed: a command may
+# be a list, such as a copy and its sync); the files named in REMOVE
+# (colon-separated) go before each run.
 measure() {
     python3 - "$runs" "$@" <<'PY'
 import os, statistics, subprocess, sys, time
 
 runs, remove, commands = int(sys.argv[1]), os.environ.get("REMOVE", "").split(":"), sys.argv[2:]
 times = [[] for _ in commands]
+cpu = [[] for _ in commands]
 peaks = [0 for _ in commands]
+page = os.sysconf("SC_PAGE_SIZE")
 for _ in range(runs):
     for number, command in enumerate(commands):
         for path in remove:
@@ -167,15 +175,23 @@ for _ in range(runs):
         # sync, vobtrim's fdatasync) can commit the file system's journal and
         # so wait for every dirty page, the last command's copy included.
         os.sync()
+        # On a virtual machine freed memory goes back to the host; the first
+        # command after a quiet moment would pay a fault for every page it
+        # touches. Touching and freeing 384 MB first gives every command the
+        # same start. A process of its own: the command's peak memory must
+        # not count it.
+        subprocess.run([sys.executable, "-c", "warm = bytearray(384 << 20)\n"
+                        "for at in range(0, len(warm), %d): warm[at] = 1" % page], check=True)
         start = time.perf_counter()
-        child = subprocess.Popen(["sh", "-c", "exec " + command], stderr=subprocess.DEVNULL)
+        child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
         _, status, usage = os.wait4(child.pid, 0)
         times[number].append(time.perf_counter() - start)
+        cpu[number].append(usage.ru_utime + usage.ru_stime)
         if status != 0:
             sys.exit("failed: " + command)
         peaks[number] = max(peaks[number], usage.ru_maxrss)
 for number in range(len(commands)):
-    print("%.3f %d" % (statistics.median(times[number]), peaks[number]))
+    print("%.3f %.3f %d" % (statistics.median(times[number]), statistics.median(cpu[number]), peaks[number]))
 PY
 }
 
@@ -193,11 +209,25 @@ compare() {
     cat "$work/$name.sub" > /dev/null
     # vobtrim replaces its outputs atomically, which flushes them to disk
     # (fdatasync) before the rename; cp does not, so also time cp with that flush.
-    set -- $(REMOVE="$work/copy.sub:$work/${name}_cut.sub:$work/out/${name}_cut.idx" measure \
-        "cp '$work/$name.sub' '$work/copy.sub'" \
-        "cp '$work/$name.sub' '$work/copy.sub' && sync --data '$work/copy.sub'" \
-        "'$vobtrim' '$work/$name.idx' '$cutlist' '$work/out'")
-    cp_time=$1 cp_sync_time=$3 vobtrim_time=$5 vobtrim_peak_kib=$6
+    # BEFORE names another vobtrim build that takes its turn in the same rounds.
+    # vobtrim runs last in each round, so that its outputs stay to be looked at.
+    before_time=0 before_cpu=0 before_peak_kib=0
+    if [ -n "${BEFORE:-}" ]; then
+        set -- $(REMOVE="$work/copy.sub:$work/${name}_cut.sub:$work/out/${name}_cut.idx" measure \
+            "cp '$work/$name.sub' '$work/copy.sub'" \
+            "cp '$work/$name.sub' '$work/copy.sub' && sync --data '$work/copy.sub'" \
+            "'$BEFORE' '$work/$name.idx' '$cutlist' '$work/out'" \
+            "'$vobtrim' '$work/$name.idx' '$cutlist' '$work/out'")
+        before_time=$7 before_cpu=$8 before_peak_kib=$9
+        vobtrim_time=${10} vobtrim_cpu=${11} vobtrim_peak_kib=${12}
+    else
+        set -- $(REMOVE="$work/copy.sub:$work/${name}_cut.sub:$work/out/${name}_cut.idx" measure \
+            "cp '$work/$name.sub' '$work/copy.sub'" \
+            "cp '$work/$name.sub' '$work/copy.sub' && sync --data '$work/copy.sub'" \
+            "'$vobtrim' '$work/$name.idx' '$cutlist' '$work/out'")
+        vobtrim_time=$7 vobtrim_cpu=$8 vobtrim_peak_kib=$9
+    fi
+    cp_time=$1 cp_cpu=$2 cp_sync_time=$4 cp_sync_cpu=$5
     kept=$(grep -c '^timestamp:' "$work/out/${name}_cut.idx")
     cut_size=$(stat -c %s "$work/${name}_cut.sub")
     # The same cut list on the small sample: what memory costs without the size.
@@ -205,16 +235,21 @@ compare() {
     cp "$sample_idx" "$work/small/$name.idx"
     cp "${sample_idx%.idx}.sub" "$work/small/$name.sub"
     set -- $(RUNS=1 measure "'$vobtrim' '$work/small/$name.idx' '$cutlist' '$work/out'")
-    small_peak_kib=$2
-    awk -v cp="$cp_time" -v cp_sync="$cp_sync_time" -v vt="$vobtrim_time" -v peak="$vobtrim_peak_kib" \
+    small_peak_kib=$3
+    awk -v cp="$cp_time" -v cp_cpu="$cp_cpu" -v cp_sync="$cp_sync_time" -v cp_sync_cpu="$cp_sync_cpu" \
+        -v vt="$vobtrim_time" -v vt_cpu="$vobtrim_cpu" -v peak="$vobtrim_peak_kib" \
+        -v before="${BEFORE:-}" -v bt="$before_time" -v bt_cpu="$before_cpu" -v before_peak="$before_peak_kib" \
         -v small_peak="$small_peak_kib" -v sub_size="$sub_size" -v kept="$kept" -v entries="$entries" \
-        -v cut_size="$cut_size" -v runs="$runs" 'BEGIN {
-        ratio = vt / cp
+        -v cut_size="$cut_size" -v runs="$runs" -v load="$(cut -d' ' -f1-3 /proc/loadavg)" 'BEGIN {
         peak_mb = peak * 1024 / 1e6
         limit_mb = sub_size / 1e6 + 64
-        printf "cut: kept %d of %d entries, cut .sub %d bytes\n", kept, entries, cut_size
-        printf "median of %d runs in turns: vobtrim %.3f s, cp %.3f s, ratio %.2f (aim: at most 2.00) %s\n", runs, vt, cp, ratio, ratio <= 2 ? "met" : "MISSED"
-        printf "           cp + fdatasync of the copy %.3f s, ratio %.2f\n", cp_sync, vt / cp_sync
+        printf "cut: kept %d of %d entries, cut .sub %d bytes; load average before: %s\n", kept, entries, cut_size, load
+        printf "medians of %d rounds in turns    wall       cpu (user+sys)\n", runs
+        printf "  cp                            %7.3f s  %7.3f s\n", cp, cp_cpu
+        printf "  cp + fdatasync of the copy    %7.3f s  %7.3f s\n", cp_sync, cp_sync_cpu
+        printf "  vobtrim                       %7.3f s  %7.3f s   wall %.2fx cp + fdatasync, %.2fx cp; cpu %.2fx cp\n", vt, vt_cpu, vt / cp_sync, vt / cp, vt_cpu / cp_cpu
+        if (before != "")
+            printf "  vobtrim before (%s) %7.3f s  %7.3f s   wall %.2fx cp + fdatasync, %.2fx cp; cpu %.2fx cp; peak %.1f MB\n", before, bt, bt_cpu, bt / cp_sync, bt / cp, bt_cpu / cp_cpu, before_peak * 1024 / 1e6
         printf "vobtrim peak resident memory: %.1f MB for a %.1f MB .sub (aim: at most %.1f MB) %s; %.1f MB on the sample\n", peak_mb, sub_size / 1e6, limit_mb, peak_mb <= limit_mb ? "met" : "MISSED", small_peak * 1024 / 1e6
     }'
 }

@@ -5,10 +5,13 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QtContainerFwd>
 
 class QFile;
 class QIODevice;
+struct IndexRecords;
 struct InputProblem;
+struct PackRun;
 struct SubtitleFormat;
 
 class Cutter : public QObject
@@ -67,12 +70,14 @@ private:
     // Opens the input .sub (given as input, closed) for reading; false, with the
     // failure line printed, when it is no regular file or can't be opened.
     static bool openSub(QFile &input, const QString &subPath);
-    // Stage 1 of a cut made track by track: the trimmed index lines become
-    // the measured ones. False when the .sub can't be read or an entry points
-    // at no subtitle (the reason has been printed).
-    static bool measureTracks(const QString &subPath, const QString &indexPath, QStringList &lines);
-    // Stage 3: gathers each kept subtitle's packs when the index is cut track by
-    // track, else copies each kept entry's byte range, into output (given closed),
+    // Stage 1 of a cut made track by track: one walk of the .sub sizes every
+    // entry and gives the kept subtitles' packs. False when the .sub can't be
+    // read or an entry points at no subtitle (the reason has been printed).
+    static bool measureTracks(const QString &subPath, const QString &indexPath, IndexRecords &records,
+                              QVector<PackRun> &runs);
+    // Stage 3: copies the kept subtitles' packs when the index is cut track by
+    // track (runs), else each kept entry's byte range, into output (given closed),
     // left as a finished temporary for the cut .sub.
-    static bool writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack, QFile &output);
+    static bool writeCutSub(const QString &subPath, const IndexRecords &records, const QVector<PackRun> &runs,
+                            bool byTrack, QFile &output);
 };

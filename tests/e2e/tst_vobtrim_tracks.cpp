@@ -38,6 +38,7 @@ private slots:
     void cutLists_data();
     void cutLists();
     void otherLinesStay();
+    void entriesAtOnePositionShareOneCopy();
     void nothingWritten_data();
     void nothingWritten();
 };
@@ -110,6 +111,39 @@ void VobtrimTracksTest::otherLinesStay()
              withOtherLines(expectedBytes(expected, QStringLiteral("two-languages_cut.idx"))));
     QVERIFY(bytesOf(folder.path(QStringLiteral("two-languages_cut.sub")))
             == expectedBytes(expected, QStringLiteral("two-languages_cut.sub")));
+}
+
+void VobtrimTracksTest::entriesAtOnePositionShareOneCopy()
+{
+    // The first entry 20,000 times more: the cut .sub stays the cut of the
+    // sample, and every copy of the entry points at its one copy.
+    const QByteArray index = twoLanguages("idx");
+    const int firstEntry = index.indexOf("timestamp:");
+    const int firstEnd = index.indexOf('\n', firstEntry) + 1;
+    const QByteArray entry = index.mid(firstEntry, firstEnd - firstEntry);
+    QByteArray crafted = index.left(firstEnd) + entry.repeated(20000) + index.mid(firstEnd);
+    const QString cutList = QStringLiteral("00:00:00:000-00:02:00:000");
+
+    WorkFolder plain;
+    plain.write(indexName, index);
+    plain.write(QStringLiteral("two-languages.sub"), twoLanguages("sub"));
+    QCOMPARE(plain.run({indexName, cutList, QStringLiteral("out")}).exitCode, 0);
+    WorkFolder folder;
+    folder.write(indexName, crafted);
+    folder.write(QStringLiteral("two-languages.sub"), twoLanguages("sub"));
+    const ToolRun run = folder.run({indexName, cutList, QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+
+    const QByteArray plainSub = bytesOf(plain.path(QStringLiteral("two-languages_cut.sub")));
+    QVERIFY(bytesOf(folder.path(QStringLiteral("two-languages_cut.sub"))) == plainSub);
+    QVERIFY(plainSub.size() <= twoLanguages("sub").size());
+    const QByteArray plainIndex = bytesOf(plain.path(QStringLiteral("out/two-languages_cut.idx")));
+    const int cutFirst = plainIndex.indexOf("timestamp:");
+    const int cutFirstEnd = plainIndex.indexOf('\n', cutFirst) + 1;
+    const QByteArray cutEntry = plainIndex.mid(cutFirst, cutFirstEnd - cutFirst);
+    QCOMPARE(bytesOf(folder.path(QStringLiteral("out/two-languages_cut.idx"))),
+             plainIndex.left(cutFirstEnd) + cutEntry.repeated(20000) + plainIndex.mid(cutFirstEnd));
 }
 
 void VobtrimTracksTest::nothingWritten_data()

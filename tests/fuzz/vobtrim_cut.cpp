@@ -2,8 +2,9 @@
 // An input is framed as: the cut list up to the first line end, then the index text up to
 // the first "\n--sub--\n", then the .sub bytes (no marker: an empty .sub). A cut list that
 // main would refuse is skipped. A cut that succeeds must leave an index whose entry
-// positions are hexadecimal, ascend in line order and point inside the cut .sub; a cut
-// that fails must leave no file behind.
+// positions are hexadecimal, ascend in line order (or point back at a copy an earlier
+// entry shares) and point inside the cut .sub, and a cut .sub no larger than the .sub;
+// a cut that fails must leave no file behind.
 #include "commandline.h"
 #include "output/cutfilename.h"
 #include "cutter.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QVector>
 
 #include <cctype>
 #include <cstddef>
@@ -62,14 +64,17 @@ qint64 hexValueOf(const QByteArray &text)
 void checkOutputIndex(const QByteArray &index, qint64 cutSubSize)
 {
     qint64 previous = 0;
+    QVector<qint64> seen;
     for (const QByteArray &line : index.split('\n')) {
         if (!line.startsWith("timestamp:"))
             continue;
         const qint64 position = hexValueOf(line.mid(line.lastIndexOf(':') + 1).trimmed());
         if (position < 0)
             reportFinding("output entry without a hexadecimal position", line);
-        if (position < previous)
+        // Entries that share a subtitle point back at its one copy.
+        if (position < previous && !seen.contains(position))
             reportFinding("output entry positions descend at", line);
+        seen.append(position);
         // An entry 0 bytes long may stand at the very end, as it did in the input.
         if (position > cutSubSize)
             reportFinding("output entry past the end of the cut .sub",
@@ -126,9 +131,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QFile::remove(cutSubPath);
 
     Cutter cutter;
-    if (cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList, arguments.outputFolder))
+    if (cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList, arguments.outputFolder)) {
         checkOutputIndex(wholeFile(outputIndexPath), QFileInfo(cutSubPath).size());
-    else
+        if (QFileInfo(cutSubPath).size() > framed.sub.size())
+            reportFinding("a cut .sub larger than the .sub", QByteArray::number(QFileInfo(cutSubPath).size()));
+    } else {
         checkNothingWritten(scratch, outputFolder);
+    }
     return 0;
 }

@@ -4,18 +4,21 @@
 //    stay inside the .sub, and an item it can't read leaves it where it stood;
 //  - gathering from each position hands over packs whose ranges ascend, the first at the
 //    position, each inside the .sub, adding up to its size; measuring gives the same;
-//  - when measuring succeeds, copying succeeds and writes exactly those ranges' bytes, and
-//    when the positions as one index measure, collecting it writes each copy in line order;
+//  - the positions as one index, walked at once as stage 1 does: an entry that doesn't
+//    gather on its own is refused, or one before it in .sub order; when the walk refuses
+//    none, each entry measures what it gathers, and copying writes each position's copy
+//    once, in line order, exactly the gathered bytes, never more bytes than the .sub's;
+//    the walk reads no more items than a walk from 0 and one from each position do;
 //  - a read window with a small block gives the .sub's bytes wherever it is loaded.
 #include "fuzzsupport.h"
+#include "vobsub/blocksizes.h"
 #include "vobsub/indexcheck.h"
-#include "vobsub/indexfields.h"
-#include "vobsub/indexpositions.h"
+#include "vobsub/indexrecords.h"
 #include "vobsub/packwalk.h"
 #include "vobsub/readwindow.h"
 #include "vobsub/subtitlecopy.h"
 #include "vobsub/subtitlegather.h"
-#include "vobsub/subtitlesizes.h"
+#include "vobsub/subtitlewalk.h"
 
 #include <QBuffer>
 #include <QVector>
@@ -44,10 +47,11 @@ QByteArray numbers(qint64 a, qint64 b)
     return QByteArray::number(a) + " " + QByteArray::number(b);
 }
 
-void checkWalkFrom(const QByteArray &sub, qint64 start)
+// The items a walk from start reads.
+qint64 checkWalkFrom(const QByteArray &sub, qint64 start)
 {
     SubDevice device(sub);
-    PackWalk walk(device);
+    PackWalk walk(device, walkBlockSize);
     walk.seek(start);
     StreamItem item;
     for (;;) {
@@ -58,7 +62,7 @@ void checkWalkFrom(const QByteArray &sub, qint64 start)
                 reportFinding("a walk that read no item moved from", numbers(at, walk.position()));
             if (step == PackWalk::ReadFailed || (step == PackWalk::EndOfData && at < sub.size()))
                 reportFinding("a walk ended early or failed to read at", numbers(at, step));
-            return;
+            return walk.itemsRead();
         }
         if (item.start != at || item.end <= item.start || item.end > sub.size() || walk.position() != item.end)
             reportFinding("an item doesn't follow the last or leaves the .sub", numbers(item.start, item.end));
@@ -96,58 +100,62 @@ Gathered checkGatherAt(PackWalk &walk, const QByteArray &sub, qint64 position)
         previousEnd = end;
         sum += end - begin;
         gathered.bytes += sub.mid(int(begin), int(end - begin));
-        return true;
     });
     const GatheredSubtitle &subtitle = gathered.subtitle;
-    if (subtitle.fault == GatheredSubtitle::ReadFailed || subtitle.fault == GatheredSubtitle::Stopped)
-        reportFinding("gathering from a buffer failed to read or stopped at", QByteArray::number(position));
+    if (subtitle.fault == GatheredSubtitle::ReadFailed)
+        reportFinding("gathering from a buffer failed to read at", QByteArray::number(position));
     if (subtitle.fault != GatheredSubtitle::None)
         return gathered;
     if (sum != subtitle.size || sum == 0 || subtitle.substreamId < 0x20 || subtitle.substreamId > 0x3F)
         reportFinding("a gathered subtitle's size or substream isn't its packs'", numbers(sum, subtitle.size));
 
-    const GatheredSubtitle measured = measureSubtitle(walk, position);
+    const GatheredSubtitle measured = gatherSubtitle(walk, position, nullptr);
     if (measured.fault != subtitle.fault || measured.size != subtitle.size || measured.substreamId != subtitle.substreamId)
         reportFinding("measuring differs from gathering at", numbers(position, measured.size));
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    const GatheredSubtitle copied = copySubtitle(walk, position, output);
-    if (copied.fault != GatheredSubtitle::None || output.data() != gathered.bytes)
-        reportFinding("copying a measured subtitle failed or wrote other bytes at", numbers(position, output.size()));
     return gathered;
 }
 
-// The positions as the entries of one index, measured and collected as a cut keeping them all.
-void checkCollected(const QByteArray &sub, const QVector<qint64> &positions, const QVector<Gathered> &gathered)
+// The positions as the entries of one index, walked and copied as a cut keeping them all.
+void checkCollected(const QByteArray &sub, const QVector<qint64> &positions, const QVector<Gathered> &gathered,
+                    qint64 itemsOfWalks)
 {
     QString indexText;
     for (int i = 0; i < positions.size(); ++i)
         indexText += QStringLiteral("timestamp: 00:00:0%1:000, filepos: %2\n").arg(i).arg(filePositionText(positions.at(i)));
     SubDevice device(sub);
-    const MeasuredIndex measured = measureSubtitles(indexText, device);
-    if (measured.readFailed)
-        reportFinding("measuring an index over a buffer failed to read", QByteArray());
-    if (measured.problem.kind != IndexProblem::None) {
-        // The first entry in .sub order whose subtitle doesn't gather.
-        const int refused = measured.problem.lineNumber - 1;
+    IndexRecords records = readIndexRecords(indexText);
+    const WalkedSubtitles walked = walkSubtitles(records, device);
+    if (walked.readFailed)
+        reportFinding("walking an index over a buffer failed to read", QByteArray());
+    if (walked.itemsRead > itemsOfWalks)
+        reportFinding("the walk of an index read more items than walks from each position", numbers(walked.itemsRead, itemsOfWalks));
+    if (walked.problem.kind != IndexProblem::None) {
+        // Entries before the refused one in .sub order gather on their own.
+        const int refused = walked.problem.lineNumber - 1;
         for (int i = 0; i < positions.size(); ++i) {
             const bool fails = gathered.at(i).subtitle.fault != GatheredSubtitle::None;
             const bool before = positions.at(i) < positions.at(refused) || (positions.at(i) == positions.at(refused) && i < refused);
-            if ((i == refused && !fails) || (before && fails))
-                reportFinding("measuring an index refused another entry than the first that fails", measured.problem.text.toUtf8());
+            if (before && fails)
+                reportFinding("walking an index refused another entry than the first that fails", walked.problem.text.toUtf8());
         }
         return;
     }
     QByteArray expected;
+    QVector<qint64> copied;
     for (int i = 0; i < positions.size(); ++i) {
-        if (gathered.at(i).subtitle.fault != GatheredSubtitle::None || sizeOf(measured.lines.at(i)) != gathered.at(i).subtitle.size)
-            reportFinding("an index measured an entry that gathers otherwise", measured.lines.at(i).toUtf8());
-        expected += gathered.at(i).bytes;
+        if (gathered.at(i).subtitle.fault != GatheredSubtitle::None || records.entries.at(i).size != gathered.at(i).subtitle.size)
+            reportFinding("a walked index measured an entry that gathers otherwise", records.lineAt(records.entries.at(i).line).toUtf8());
+        if (!copied.contains(positions.at(i)))
+            expected += gathered.at(i).bytes;
+        copied.append(positions.at(i));
     }
+    placeKeptEntries(records);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    if (!collectSubtitles(device, output, measured.lines) || output.data() != expected)
-        reportFinding("collecting a measured index failed or wrote other bytes", QByteArray::number(output.size()));
+    if (copySubtitleRuns(device, output, records, walked.runs) != CopyResult::Copied || output.data() != expected)
+        reportFinding("copying a walked index failed or wrote other bytes", QByteArray::number(output.size()));
+    if (output.size() > sub.size())
+        reportFinding("a cut .sub larger than the .sub", numbers(output.size(), sub.size()));
 }
 
 // Loads in a walk's pattern, steered by the bytes: forward in uneven steps, now and then
@@ -191,15 +199,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         positions.append((data[2 * i] << 8) | data[2 * i + 1]);
     const QByteArray sub(reinterpret_cast<const char *>(data) + 2 * positionCount, int(size) - 2 * positionCount);
 
-    checkWalkFrom(sub, 0);
+    qint64 itemsOfWalks = checkWalkFrom(sub, 0);
     SubDevice device(sub);
-    PackWalk walk(device);
+    PackWalk walk(device, walkBlockSize);
     QVector<Gathered> gathered;
     for (const qint64 position : qAsConst(positions)) {
-        checkWalkFrom(sub, position);
+        itemsOfWalks += checkWalkFrom(sub, position);
         gathered.append(checkGatherAt(walk, sub, position));
     }
-    checkCollected(sub, positions, gathered);
+    checkCollected(sub, positions, gathered, itemsOfWalks);
     checkReadWindow(sub, positions);
     return 0;
 }

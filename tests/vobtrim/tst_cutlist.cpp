@@ -1,94 +1,20 @@
-// Stage 2 (which entries a cut list keeps) and the refusal of bad cut list items.
+// The refusal of bad cut list items and the search for the range that holds a time.
 #include "cutlist/cutlist.h"
-#include "vobsub/linemarks.h"
 #include "cutlist/cutlistcheck.h"
 #include "indexlines.h"
 
 #include <QTest>
-
-namespace {
-
-QString sizedEntryAt(const QString &timeCode)
-{
-    return entryAt(timeCode, ", filepos: 2048, size: 2048");
-}
-
-} // namespace
 
 class CutListTest : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void isInCutList_data();
-    void isInCutList();
-    void markUnneededLines_data();
-    void markUnneededLines();
     void cutListProblem_data();
     void cutListProblem();
     void findsWhatTheWalkThroughTheListFinds_data();
     void findsWhatTheWalkThroughTheListFinds();
 };
-
-void CutListTest::isInCutList_data()
-{
-    QTest::addColumn<QString>("cutList");
-    QTest::addColumn<QString>("timeCode");
-    QTest::addColumn<bool>("held");
-    const QString minute2 = QStringLiteral("00:01:00:000-00:02:00:000");
-    QTest::newRow("start is held") << minute2 << QStringLiteral("00:01:00:000") << true;
-    QTest::newRow("just before the end") << minute2 << QStringLiteral("00:01:59:999") << true;
-    QTest::newRow("end is not held") << minute2 << QStringLiteral("00:02:00:000") << false;
-    QTest::newRow("before the start") << minute2 << QStringLiteral("00:00:59:999") << false;
-    QTest::newRow("blanks around the dash") << QStringLiteral(" 00:01:00:000 - 00:02:00:000 ")
-                                            << QStringLiteral("00:01:30:000") << true;
-    QTest::newRow("second range") << QStringLiteral("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000")
-                                   << QStringLiteral("00:05:12:250") << true;
-    QTest::newRow("between ranges") << QStringLiteral("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000")
-                                    << QStringLiteral("00:03:00:000") << false;
-    QTest::newRow("reversed range holds nothing") << QStringLiteral("00:02:00:000-00:01:00:000")
-                                                  << QStringLiteral("00:01:30:000") << false;
-    QTest::newRow("empty range holds nothing") << QStringLiteral("00:01:00:000-00:01:00:000")
-                                               << QStringLiteral("00:01:00:000") << false;
-}
-
-void CutListTest::isInCutList()
-{
-    QFETCH(QString, cutList);
-    QFETCH(QString, timeCode);
-    QFETCH(bool, held);
-    QCOMPARE(::isInCutList(sizedEntryAt(timeCode), cutList.split(QLatin1Char(','))), held);
-}
-
-void CutListTest::markUnneededLines_data()
-{
-    QTest::addColumn<QStringList>("cutList");
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QStringList>("marked");
-    const QStringList lines{QStringLiteral("size: 720x576"), QStringLiteral("  ") + sizedEntryAt(QStringLiteral("00:01:10:500")),
-                            sizedEntryAt(QStringLiteral("00:03:00:000")), QStringLiteral("# timestamp: 00:03:00:000"),
-                            sizedEntryAt(QStringLiteral("00:05:12:250")), QString()};
-    QTest::newRow("two ranges") << listOf("00:01:00:000-00:02:00:000,00:05:00:000-00:05:30:000") << lines
-                                << QStringList{lines.at(0), lines.at(1).trimmed(),
-                                               QStringLiteral("#") + lines.at(2), lines.at(3), lines.at(4), QString()};
-    QTest::newRow("overlapping ranges mark once") << listOf("00:01:00:000-00:03:00:000,00:02:00:000-00:04:00:000")
-                                                  << lines
-                                                  << QStringList{lines.at(0), lines.at(1).trimmed(), lines.at(2),
-                                                                 lines.at(3), QStringLiteral("#") + lines.at(4), QString()};
-    QTest::newRow("reversed range marks every entry")
-        << listOf("00:06:00:000-00:00:00:000") << lines
-        << QStringList{lines.at(0), QStringLiteral("#") + lines.at(1).trimmed(), QStringLiteral("#") + lines.at(2),
-                       lines.at(3), QStringLiteral("#") + lines.at(4), QString()};
-    QTest::newRow("empty cut list changes nothing") << QStringList() << lines << lines;
-}
-
-void CutListTest::markUnneededLines()
-{
-    QFETCH(QStringList, cutList);
-    QFETCH(QStringList, lines);
-    QFETCH(QStringList, marked);
-    QCOMPARE(::markUnneededLines(lines, cutList), marked);
-}
 
 void CutListTest::cutListProblem_data()
 {

@@ -4,6 +4,7 @@
 #include "cutter.h"
 #include "subtitleformat.h"
 #include "vobsub/indexcheck.h"
+#include "vobsub/indexrecords.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,7 +240,7 @@ void CutterTest::firstIndexProblem()
     QFETCH(int, kind);
     QFETCH(int, lineNumber);
     QFETCH(QString, text);
-    const IndexProblem entry = ::firstIndexProblem(indexText, 4096);
+    const IndexProblem entry = ::firstIndexProblem(readIndexRecords(indexText), 4096);
     QCOMPARE(int(entry.kind), kind);
     QCOMPARE(entry.lineNumber, lineNumber);
     QCOMPARE(entry.text, text);

@@ -1,5 +1,6 @@
 // The .sub walk: packs, the packets inside them by their length fields, and
-// every way an item can fail to read.
+// every way an item can fail to read; a forward walk reads forward in blocks.
+#include "vobsub/blocksizes.h"
 #include "vobsub/packwalk.h"
 #include "programstream.h"
 
@@ -15,7 +16,8 @@ QStringList walkAll(const QByteArray &stream, PackWalk::Step &last)
     QByteArray data = stream;
     QBuffer input(&data);
     input.open(QIODevice::ReadOnly);
-    PackWalk walk(input);
+    // A small block: items cross its ends.
+    PackWalk walk(input, 64);
     QStringList items;
     StreamItem item;
     while ((last = walk.next(item)) == PackWalk::Item) {
@@ -37,6 +39,28 @@ QStringList walkAll(const QByteArray &stream, PackWalk::Step &last)
     return items;
 }
 
+// A device that counts the reads and seeks that reach it.
+class CountingBuffer : public QBuffer
+{
+public:
+    using QBuffer::QBuffer;
+    bool seek(qint64 position) override
+    {
+        if (position != pos())
+            ++seeks;
+        return QBuffer::seek(position);
+    }
+    int reads = 0;
+    int seeks = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        ++reads;
+        return QBuffer::readData(data, maxSize);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(PackWalk::Step)
@@ -51,6 +75,7 @@ private slots:
     void stopsAtBadItems_data();
     void stopsAtBadItems();
     void failedReadIsNotTheEnd();
+    void forwardWalkReadsForwardInBlocks();
 };
 
 void PackWalkTest::walksPacksAndPackets()
@@ -81,7 +106,7 @@ void PackWalkTest::positionStaysOnFailure()
     QByteArray data = ps::pack() + QByteArray::fromHex("0000");
     QBuffer input(&data);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    PackWalk walk(input);
+    PackWalk walk(input, walkBlockSize);
     StreamItem item;
     QCOMPARE(walk.next(item), PackWalk::Item);
     QCOMPARE(walk.position(), qint64(14));
@@ -152,9 +177,29 @@ void PackWalkTest::failedReadIsNotTheEnd()
     QByteArray data = ps::pack() + ps::padding(20);
     FailingBuffer input(&data);
     QVERIFY(input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    PackWalk walk(input);
+    PackWalk walk(input, walkBlockSize);
     StreamItem item;
     QCOMPARE(walk.next(item), PackWalk::ReadFailed);
+}
+
+void PackWalkTest::forwardWalkReadsForwardInBlocks()
+{
+    // 3.5 MiB of 2 KiB packs whose items cross the block ends.
+    QByteArray data;
+    while (data.size() < 7 * walkBlockSize / 2)
+        data += ps::pack(3) + ps::subtitle(0x20, true, ps::subtitleStart(2016, 2016));
+    CountingBuffer input(&data);
+    QVERIFY(input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    PackWalk walk(input, walkBlockSize);
+    StreamItem item;
+    qint64 items = 0;
+    while (walk.next(item) == PackWalk::Item)
+        ++items;
+    QCOMPARE(walk.position(), qint64(data.size()));
+    QCOMPARE(walk.itemsRead(), items);
+    QCOMPARE(items, qint64(data.size() / 2048 * 2));
+    QCOMPARE(input.reads, 4);
+    QCOMPARE(input.seeks, 0);
 }
 
 QTEST_APPLESS_MAIN(PackWalkTest)

@@ -1,6 +1,7 @@
 // Outputs replace their path only when complete on disk, a pair of them only
 // once both are, and replace a link itself instead of writing through it.
 #include "output/replacefile.h"
+#include "vobsub/indexrecords.h"
 #include "vobsub/subcontent.h"
 
 #include <QBuffer>
@@ -137,12 +138,14 @@ void ReplaceFileTest::fullDiskKeepsEarlierOutput()
     QByteArray content(3 * 1024 * 1024, 'c');
     QBuffer input(&content);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    const QStringList lines{QStringLiteral("timestamp: 00:00:01:000, filepos: 0, size: %1").arg(content.size())};
+    IndexRecords records;
+    records.entries.append(EntryRecord());
+    records.entries.last().size = content.size();
 
     // The disk fills up in the last block of the copy.
     FillingFile file(content.size() - 10);
     QVERIFY(openReplacement(file, target));
-    QVERIFY(!collectSubContent(input, file, lines));
+    QCOMPARE(copyKeptRanges(input, file, records), CopyResult::WriteFailed);
     discardReplacement(file);
     QVERIFY(bytesOf(target) == "an earlier, longer output");
     QCOMPARE(entries(), QStringList{QStringLiteral("movie_cut.sub")});

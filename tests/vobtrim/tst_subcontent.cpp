@@ -1,4 +1,6 @@
-// Stage 3: the cut .sub is exactly the kept entries' bytes, streamed in blocks.
+// Stage 3 of a one-track cut: the cut .sub is exactly the kept entries' bytes,
+// streamed in blocks; a read that falls short is a read failure, not a clip.
+#include "vobsub/indexrecords.h"
 #include "vobsub/subcontent.h"
 
 #include <QBuffer>
@@ -17,9 +19,27 @@ QByteArray inputData()
     return data;
 }
 
-QString sizedEntry(qint64 position, qint64 size, const char *prefix = "timestamp: 00:00:01:000")
+// An entry as stage 1 and 2 leave it: position, size, kept or not.
+struct Entry
 {
-    return QString::fromLatin1(prefix) + QStringLiteral(", filepos: %1, size: %2").arg(position).arg(size);
+    qint64 position;
+    qint64 size;
+    bool kept;
+};
+
+IndexRecords recordsOf(const QVector<Entry> &entries)
+{
+    IndexRecords records;
+    for (const Entry &entry : entries) {
+        EntryRecord record;
+        record.line = records.entries.size();
+        record.entry.isEntry = true;
+        record.entry.position = entry.position;
+        record.size = entry.size;
+        record.kept = entry.kept;
+        records.entries.append(record);
+    }
+    return records;
 }
 
 // A device that claims more bytes than it can deliver.
@@ -30,8 +50,33 @@ public:
     qint64 size() const override { return QBuffer::size() + 1000; }
 };
 
+// A device whose reads fail from a byte on, as a bad disk's do.
+class FailingBuffer : public QBuffer
+{
+public:
+    FailingBuffer(QByteArray *data, qint64 failFrom)
+        : QBuffer(data)
+        , failFrom(failFrom)
+    {
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (pos() >= failFrom)
+            return -1;
+        return QBuffer::readData(data, qMin(maxSize, failFrom - pos()));
+    }
+
+private:
+    qint64 failFrom;
+};
+
 } // namespace
 
+Q_DECLARE_METATYPE(Entry)
+Q_DECLARE_METATYPE(CopyResult)
+typedef QVector<Entry> Entries;
 typedef QVector<QPair<int, int>> Ranges;
 
 class SubContentTest : public QObject
@@ -39,45 +84,32 @@ class SubContentTest : public QObject
     Q_OBJECT
 
 private slots:
-    void collectSubContent_data();
-    void collectSubContent();
-    void failedWrite();
-    void failedRead();
+    void copyKeptRanges_data();
+    void copyKeptRanges();
+    void failures_data();
+    void failures();
 };
 
-void SubContentTest::collectSubContent_data()
+void SubContentTest::copyKeptRanges_data()
 {
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<Entries>("entries");
     QTest::addColumn<Ranges>("ranges"); // what QByteArray::mid takes, in order
 
     QTest::newRow("first and third of three")
-        << QStringList{sizedEntry(0, 2048), QStringLiteral("#") + sizedEntry(2048, 2048), sizedEntry(4096, 2048)}
-        << Ranges{{0, 2048}, {4096, 2048}};
+        << Entries{{0, 2048, true}, {2048, 2048, false}, {4096, 2048, true}} << Ranges{{0, 2048}, {4096, 2048}};
     QTest::newRow("neighbours across blocks")
-        << QStringList{sizedEntry(1000, 1048576), sizedEntry(1049576, 1048576), sizedEntry(2098152, 5)}
-        << Ranges{{1000, 2097157}};
-    QTest::newRow("one range of several blocks") << QStringList{sizedEntry(3, inputSize - 10)}
-                                                 << Ranges{{3, inputSize - 10}};
-    QTest::newRow("cut at the end") << QStringList{sizedEntry(inputSize - 100, 1000)} << Ranges{{inputSize - 100, 100}};
-    QTest::newRow("at or past the end, size 0: nothing")
-        << QStringList{sizedEntry(inputSize, 10), sizedEntry(inputSize + 1, 10), sizedEntry(50, 0)} << Ranges{};
-    QTest::newRow("headers, comments, empty lines: nothing")
-        << QStringList{QStringLiteral("size: 720x576"), QStringLiteral("# filepos: 0, size: 99"), QString()} << Ranges{};
-    QTest::newRow("any timestamp prefix counts")
-        << QStringList{sizedEntry(10, 20, "timestamps 00:00:01:000")} << Ranges{{10, 20}};
+        << Entries{{1000, 1048576, true}, {1049576, 1048576, true}, {2098152, 5, true}} << Ranges{{1000, 2097157}};
+    QTest::newRow("one range of several blocks") << Entries{{3, inputSize - 10, true}} << Ranges{{3, inputSize - 10}};
+    QTest::newRow("up to the end") << Entries{{inputSize - 100, 100, true}} << Ranges{{inputSize - 100, 100}};
+    QTest::newRow("size 0, at the end too: nothing")
+        << Entries{{inputSize, 0, true}, {50, 0, true}} << Ranges{};
     QTest::newRow("index order, not file order")
-        << QStringList{sizedEntry(5000, 10), sizedEntry(100, 10)} << Ranges{{5000, 10}, {100, 10}};
-    QTest::newRow("position is the field stage 1 wrote, not an earlier filepos")
-        << QStringList{sizedEntry(10, 20, "timestamp: 00:00:01:000, was filepos: 5")} << Ranges{{10, 20}};
-    QTest::newRow("unreadable numbers read as 0")
-        << QStringList{QStringLiteral("timestamp: 00:00:01:000, filepos: x, size: 7"),
-                       QStringLiteral("timestamp: 00:00:01:000, filepos: 9, size: y")}
-        << Ranges{{0, 7}};
+        << Entries{{5000, 10, true}, {100, 10, true}} << Ranges{{5000, 10}, {100, 10}};
 }
 
-void SubContentTest::collectSubContent()
+void SubContentTest::copyKeptRanges()
 {
-    QFETCH(QStringList, lines);
+    QFETCH(Entries, entries);
     QFETCH(Ranges, ranges);
     QByteArray data = inputData();
     QByteArray expected;
@@ -89,33 +121,49 @@ void SubContentTest::collectSubContent()
     QBuffer output(&written);
     QVERIFY(input.open(QIODevice::ReadOnly));
     QVERIFY(output.open(QIODevice::WriteOnly));
-    QVERIFY(::collectSubContent(input, output, lines));
+    QCOMPARE(::copyKeptRanges(input, output, recordsOf(entries)), CopyResult::Copied);
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
 }
 
-void SubContentTest::failedWrite()
+void SubContentTest::failures_data()
 {
-    QByteArray data = inputData();
-    QBuffer input(&data);
-    QByteArray written;
-    QBuffer output(&written);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    QVERIFY(output.open(QIODevice::ReadOnly));
-    QVERIFY(!::collectSubContent(input, output, QStringList{sizedEntry(0, 100)}));
-    // Nothing to copy: nothing to fail.
-    QVERIFY(::collectSubContent(input, output, QStringList{sizedEntry(0, 0)}));
+    QTest::addColumn<int>("device"); // 0: the data, 1: claims 1000 bytes more, 2: reads fail from byte 4096 on
+    QTest::addColumn<bool>("outputWritable");
+    QTest::addColumn<Entries>("entries");
+    QTest::addColumn<CopyResult>("result");
+    QTest::newRow("the output takes nothing") << 0 << false << Entries{{0, 100, true}} << CopyResult::WriteFailed;
+    QTest::newRow("nothing to copy: nothing to fail") << 0 << false << Entries{{0, 0, true}} << CopyResult::Copied;
+    QTest::newRow("the .sub became shorter") << 0 << true << Entries{{inputSize - 100, 1000, true}}
+                                             << CopyResult::ReadFailed;
+    QTest::newRow("an entry past the end") << 0 << true << Entries{{inputSize + 1, 10, true}} << CopyResult::ReadFailed;
+    QTest::newRow("a device that delivers less than its size")
+        << 1 << true << Entries{{inputSize - 5, 100, true}} << CopyResult::ReadFailed;
+    QTest::newRow("a read fails part-way") << 2 << true << Entries{{0, 2048, true}, {4000, 200, true}}
+                                           << CopyResult::ReadFailed;
+    QTest::newRow("dropped entries are never read") << 2 << true << Entries{{0, 2048, true}, {4000, 200, false}}
+                                                   << CopyResult::Copied;
 }
 
-void SubContentTest::failedRead()
+void SubContentTest::failures()
 {
-    QByteArray data("0123456789");
-    ShortBuffer input(&data);
+    QFETCH(int, device);
+    QFETCH(bool, outputWritable);
+    QFETCH(Entries, entries);
+    QFETCH(CopyResult, result);
+    QByteArray data = inputData();
+    QBuffer plain(&data);
+    ShortBuffer claimsMore(&data);
+    FailingBuffer failing(&data, 4096);
+    QIODevice *inputs[] = {&plain, &claimsMore, &failing};
+    QIODevice &input = *inputs[device];
+    QVERIFY(input.open(QIODevice::ReadOnly));
     QByteArray written;
     QBuffer output(&written);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    QVERIFY(output.open(QIODevice::WriteOnly));
-    QVERIFY(!::collectSubContent(input, output, QStringList{sizedEntry(5, 100)}));
+    QVERIFY(output.open(outputWritable ? QIODevice::WriteOnly : QIODevice::ReadOnly));
+    if (!outputWritable && result == CopyResult::WriteFailed)
+        QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
+    QCOMPARE(::copyKeptRanges(input, output, recordsOf(entries)), result);
 }
 
 QTEST_APPLESS_MAIN(SubContentTest)

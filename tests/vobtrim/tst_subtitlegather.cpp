@@ -1,7 +1,10 @@
 // Gathering one subtitle from its index position: its own substream's packs,
 // whole and in file order, until its size is complete; every bad input named.
+// The one walk of stage 1 must give the same for an entry at that position.
 #include "programstream.h"
+#include "vobsub/blocksizes.h"
 #include "vobsub/subtitlegather.h"
+#include "vobsub/subtitlewalk.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -59,6 +62,13 @@ private:
     qint64 failFrom;
 };
 
+// One entry at the position, walked as stage 1 walks an index.
+WalkedSubtitles walkedAt(QIODevice &input, qint64 position, IndexRecords &records)
+{
+    records = readIndexRecords(QStringLiteral("timestamp: 00:00:01:000, filepos: %1").arg(position, 9, 16, QLatin1Char('0')));
+    return walkSubtitles(records, input);
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(GatheredSubtitle::Fault)
@@ -72,9 +82,8 @@ private slots:
     void gathersItsPacks();
     void refusesBadInput_data();
     void refusesBadInput();
-    void copiesItsPacksWhole();
     void sameAnswerAtEveryVisit();
-    void failedReadAndWrite();
+    void failedRead();
 };
 
 void SubtitleGatherTest::gathersItsPacks_data()
@@ -126,12 +135,11 @@ void SubtitleGatherTest::gathersItsPacks()
     QByteArray data = joined(packs);
     QBuffer input(&data);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    PackWalk walk(input);
+    PackWalk walk(input, walkBlockSize);
 
     QList<QPair<qint64, qint64>> ranges;
     const GatheredSubtitle result = gatherSubtitle(walk, offsetOf(packs, startPack), [&ranges](qint64 begin, qint64 end) {
         ranges.append(qMakePair(begin, end));
-        return true;
     });
     QCOMPARE(result.fault, GatheredSubtitle::None);
     QCOMPARE(result.substreamId, substream);
@@ -143,7 +151,27 @@ void SubtitleGatherTest::gathersItsPacks()
     }
     QCOMPARE(ranges, expectedRanges);
     QCOMPARE(result.size, expectedSize);
-    QCOMPARE(measureSubtitle(walk, offsetOf(packs, startPack)).size, expectedSize);
+    QCOMPARE(gatherSubtitle(walk, offsetOf(packs, startPack), nullptr).size, expectedSize);
+
+    IndexRecords records;
+    const WalkedSubtitles walked = walkedAt(input, offsetOf(packs, startPack), records);
+    QCOMPARE(walked.problem.kind, IndexProblem::None);
+    QCOMPARE(records.entries.at(0).size, expectedSize);
+    QList<QPair<qint64, qint64>> runs;
+    for (const PackRun &run : walked.runs) {
+        if (!runs.isEmpty() && runs.last().second == run.begin)
+            runs.last().second = run.end;
+        else
+            runs.append(qMakePair(run.begin, run.end));
+    }
+    QList<QPair<qint64, qint64>> joinedRanges;
+    for (const auto &range : qAsConst(expectedRanges)) {
+        if (!joinedRanges.isEmpty() && joinedRanges.last().second == range.first)
+            joinedRanges.last().second = range.second;
+        else
+            joinedRanges.append(range);
+    }
+    QCOMPARE(runs, joinedRanges);
 }
 
 void SubtitleGatherTest::refusesBadInput_data()
@@ -173,8 +201,16 @@ void SubtitleGatherTest::refusesBadInput_data()
         << GatheredSubtitle::PastEnd;
     QTest::newRow("a pack on the way runs past the end") << start + ps::pack().left(9) << qint64(0)
                                                          << GatheredSubtitle::PastEnd;
-    QTest::newRow("a pack on the way doesn't parse") << start + good + "garbage" << qint64(0)
+    const QByteArray otherLanguage = ps::pack() + ps::subtitle(0x21, true, ps::subtitleStart(10, 10));
+    QTest::newRow("a pack on the way doesn't parse") << start + otherLanguage + "garbage" << qint64(0)
                                                      << GatheredSubtitle::Unparsable;
+    QTest::newRow("the next subtitle of its substream comes before its size is complete")
+        << start + good + ps::pack() + ps::subtitle(0x20, false, QByteArray(90, 'x')) << qint64(0)
+        << GatheredSubtitle::NoSubtitle;
+    QTest::newRow("the next subtitle in its own pack, size incomplete")
+        << ps::pack() + ps::subtitle(0x20, true, ps::subtitleStart(30, 10)) + ps::subtitle(0x20, true, ps::subtitleStart(10, 10))
+               + ps::pack() + ps::subtitle(0x20, false, QByteArray(20, 'x'))
+        << qint64(0) << GatheredSubtitle::NoSubtitle;
     QTest::newRow("its own pack doesn't parse after the size is complete")
         << good + QByteArray::fromHex("00000100") + good << qint64(0) << GatheredSubtitle::Unparsable;
 }
@@ -186,24 +222,15 @@ void SubtitleGatherTest::refusesBadInput()
     QFETCH(GatheredSubtitle::Fault, fault);
     QBuffer input(&stream);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    PackWalk walk(input);
-    QCOMPARE(measureSubtitle(walk, position).fault, fault);
-}
-
-void SubtitleGatherTest::copiesItsPacksWhole()
-{
-    const Packs packs = interleaved();
-    QByteArray data = joined(packs);
-    QBuffer input(&data);
-    QByteArray written;
-    QBuffer output(&written);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    QVERIFY(output.open(QIODevice::WriteOnly));
-    PackWalk walk(input);
-    // Both languages' first subtitles, one after the other.
-    QCOMPARE(copySubtitle(walk, 0, output).fault, GatheredSubtitle::None);
-    QCOMPARE(copySubtitle(walk, offsetOf(packs, 1), output).fault, GatheredSubtitle::None);
-    QCOMPARE(written, packs.at(0) + packs.at(3) + packs.at(5) + packs.at(1));
+    PackWalk walk(input, walkBlockSize);
+    QCOMPARE(gatherSubtitle(walk, position, nullptr).fault, fault);
+    // A position past the end is refused before any walk.
+    if (position > stream.size())
+        return;
+    IndexRecords records;
+    const WalkedSubtitles walked = walkedAt(input, position, records);
+    QVERIFY(!walked.readFailed);
+    QCOMPARE(walked.problem.kind, IndexProblem::NoSubtitle);
 }
 
 void SubtitleGatherTest::sameAnswerAtEveryVisit()
@@ -213,17 +240,17 @@ void SubtitleGatherTest::sameAnswerAtEveryVisit()
     QByteArray data = joined(packs);
     QBuffer input(&data);
     QVERIFY(input.open(QIODevice::ReadOnly));
-    PackWalk walk(input);
+    PackWalk walk(input, walkBlockSize);
     const qint64 last = offsetOf(packs, 6);
-    const qint64 sizes[] = {measureSubtitle(walk, 0).size, measureSubtitle(walk, last).size,
-                            measureSubtitle(walk, 0).size, measureSubtitle(walk, 0).size};
+    const qint64 sizes[] = {gatherSubtitle(walk, 0, nullptr).size, gatherSubtitle(walk, last, nullptr).size,
+                            gatherSubtitle(walk, 0, nullptr).size, gatherSubtitle(walk, 0, nullptr).size};
     QCOMPARE(sizes[0], qint64(packs.at(0).size() + packs.at(3).size() + packs.at(5).size()));
     QCOMPARE(sizes[1], qint64(packs.at(6).size()));
     QCOMPARE(sizes[2], sizes[0]);
     QCOMPARE(sizes[3], sizes[0]);
 }
 
-void SubtitleGatherTest::failedReadAndWrite()
+void SubtitleGatherTest::failedRead()
 {
     Packs packs{ps::pack() + ps::subtitle(0x20, true, ps::subtitleStart(20, 10))};
     for (int i = 0; i < 300; ++i)
@@ -233,17 +260,10 @@ void SubtitleGatherTest::failedReadAndWrite()
 
     FailingBuffer failing(&data, 400 * 1024);
     QVERIFY(failing.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
-    PackWalk failingWalk(failing);
-    QCOMPARE(measureSubtitle(failingWalk, 0).fault, GatheredSubtitle::ReadFailed);
-
-    QBuffer input(&data);
-    QByteArray written;
-    QBuffer readOnlyOutput(&written);
-    QVERIFY(input.open(QIODevice::ReadOnly));
-    QVERIFY(readOnlyOutput.open(QIODevice::ReadOnly));
-    PackWalk walk(input);
-    QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
-    QCOMPARE(copySubtitle(walk, 0, readOnlyOutput).fault, GatheredSubtitle::Stopped);
+    PackWalk failingWalk(failing, walkBlockSize);
+    QCOMPARE(gatherSubtitle(failingWalk, 0, nullptr).fault, GatheredSubtitle::ReadFailed);
+    IndexRecords records;
+    QVERIFY(walkedAt(failing, 0, records).readFailed);
 }
 
 QTEST_APPLESS_MAIN(SubtitleGatherTest)

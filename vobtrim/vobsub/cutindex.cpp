@@ -2,23 +2,30 @@
 
 #include "output/console.h"
 #include "output/cutfilename.h"
-#include "cutlist/cutlist.h"
-#include "vobsub/linemarks.h"
-#include "vobsub/indexcheck.h"
-#include "vobsub/indexfields.h"
-#include "vobsub/indexpositions.h"
 #include "output/inputfile.h"
 #include "output/replacefile.h"
+#include "vobsub/indexcheck.h"
+#include "vobsub/indexrecords.h"
 #include "vobsub/subcontent.h"
 #include "vobsub/subtitlecopy.h"
-#include "vobsub/subtitlesizes.h"
-#include "vobsub/timestamps.h"
+#include "vobsub/subtitlewalk.h"
 #include "vobsub/tracklayout.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <limits>
-#include <utility>
+
+namespace {
+
+// Size in bytes of the file at path; 0 when there is no such file.
+qint64 fileSize(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.isFile() ? info.size() : 0;
+}
+
+} // namespace
 
 QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
                          const QString &indexPath, QFile &cutSub)
@@ -29,34 +36,35 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     // place of the .sub has no end to measure against: it is refused when it
     // is to be opened.
     const bool subIsFile = isRegularFileWithin(subPath);
-    // The index is split into its lines once; every stage reads these.
-    QStringList lines = trimmedIndexLines(indexText);
-    const IndexProblem problem = firstIndexProblem(lines, subIsFile ? fileSize(subPath)
-                                                                        : std::numeric_limits<qint64>::max());
+    // The index is read once; every stage fills in its records.
+    IndexRecords records = readIndexRecords(indexText);
+    const IndexProblem problem = firstIndexProblem(records, subIsFile ? fileSize(subPath)
+                                                                      : std::numeric_limits<qint64>::max());
     if (problem.kind != IndexProblem::None) {
         printLine(indexProblemMessage(problem, indexPath));
         return QString();
     }
+    // Which entries are kept depends only on their times and the cut list:
+    // known before the .sub is read, only the kept subtitles' packs are remembered.
+    markKeptEntries(records, cutList);
     // Several tracks in one .sub: an entry doesn't reach up to the next one, so
     // each subtitle is measured by its own packs (and checked on the way).
-    const bool byTrack = isCutTrackByTrack(lines);
+    const bool byTrack = isCutTrackByTrack(records);
+    QVector<PackRun> runs;
     if (byTrack) {
-        if (!measureTracks(subPath, indexPath, lines))
+        if (!measureTracks(subPath, indexPath, records, runs))
             return QString();
     } else {
-        lines = calculateSizes(std::move(lines), subPath);
+        sizeUpToNextEntry(records, fileSize(subPath));
     }
     printLine(tr("Marking unneeded lines,.."));
-    lines = markUnneededLines(lines, cutList);
-    if (!writeCutSub(subPath, lines, byTrack, cutSub))
+    // Stage 3 writes each copy at its place in the cut .sub.
+    placeKeptEntries(records);
+    if (!writeCutSub(subPath, records, runs, byTrack, cutSub))
         return QString();
     printLine(tr("Adjusting file positions,..."));
-    lines = adjustFilePositions(lines);
     printLine(tr("Adjusting timestamps,..."));
-    lines = adjustTimestamps(lines, cutList);
-    // A cut that leaves no text at all still succeeds: an empty, not a null text.
-    const QString newIndexText = lines.join(QLatin1Char('\n'));
-    return newIndexText.isNull() ? QStringLiteral("") : newIndexText;
+    return cutIndexText(records, cutList);
 }
 
 bool Cutter::openSub(QFile &input, const QString &subPath)
@@ -69,25 +77,27 @@ bool Cutter::openSub(QFile &input, const QString &subPath)
     return true;
 }
 
-bool Cutter::measureTracks(const QString &subPath, const QString &indexPath, QStringList &lines)
+bool Cutter::measureTracks(const QString &subPath, const QString &indexPath, IndexRecords &records,
+                           QVector<PackRun> &runs)
 {
     QFile input(subPath);
     if (!openSub(input, subPath))
         return false;
-    MeasuredIndex measured = measureSubtitles(lines, input);
-    if (measured.readFailed) {
+    WalkedSubtitles walked = walkSubtitles(records, input);
+    if (walked.readFailed) {
         printLine(tr("Couldn't open .sub file: %1").arg(subPath));
         return false;
     }
-    if (measured.problem.kind != IndexProblem::None) {
-        printLine(indexProblemMessage(measured.problem, indexPath));
+    if (walked.problem.kind != IndexProblem::None) {
+        printLine(indexProblemMessage(walked.problem, indexPath));
         return false;
     }
-    lines.swap(measured.lines);
+    runs.swap(walked.runs);
     return true;
 }
 
-bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool byTrack, QFile &output)
+bool Cutter::writeCutSub(const QString &subPath, const IndexRecords &records, const QVector<PackRun> &runs,
+                         bool byTrack, QFile &output)
 {
     QFile input(subPath);
     if (!openSub(input, subPath))
@@ -99,10 +109,14 @@ bool Cutter::writeCutSub(const QString &subPath, const QStringList &lines, bool 
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }
-    const bool collected = byTrack ? collectSubtitles(input, output, lines) : collectSubContent(input, output, lines);
-    if (!collected || !finishReplacement(output)) {
+    const CopyResult copied = byTrack ? copySubtitleRuns(input, output, records, runs)
+                                      : copyKeptRanges(input, output, records);
+    if (copied != CopyResult::Copied || !finishReplacement(output)) {
         discardReplacement(output);
-        printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
+        if (copied == CopyResult::ReadFailed)
+            printLine(tr("Couldn't read .sub file: %1").arg(subPath));
+        else
+            printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }
     printLine(tr("Created .sub output to: %1").arg(cutSubPath));

@@ -1,7 +1,6 @@
 #include "vobsub/indexcheck.h"
 
-#include "vobsub/indexentry.h"
-#include "vobsub/indexfields.h"
+#include "vobsub/indexrecords.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -15,23 +14,14 @@ IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QStrin
     return problem;
 }
 
-IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize)
+IndexProblem firstIndexProblem(const IndexRecords &records, qint64 subSize)
 {
-    return firstIndexProblem(trimmedIndexLines(indexText), subSize);
-}
-
-IndexProblem firstIndexProblem(const QStringList &lines, qint64 subSize)
-{
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString &line = lines.at(i);
-        // The same entries and positions that stage 1 measures.
-        const IndexEntry entry = readIndexEntry(line);
-        if (!entry.isEntry)
-            continue;
-        if (!entry.readable)
-            return indexProblemAt(IndexProblem::Unreadable, i, line);
-        if (entry.position > subSize)
-            return indexProblemAt(IndexProblem::PastEnd, i, line);
+    // The same entries and positions that stage 1 measures.
+    for (const EntryRecord &record : records.entries) {
+        if (!record.entry.readable)
+            return indexProblemAt(IndexProblem::Unreadable, record.line, records.lineAt(record.line));
+        if (record.entry.position > subSize)
+            return indexProblemAt(IndexProblem::PastEnd, record.line, records.lineAt(record.line));
     }
     return IndexProblem();
 }

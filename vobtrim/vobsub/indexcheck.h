@@ -4,7 +4,8 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
+
+struct IndexRecords;
 
 struct IndexProblem
 {
@@ -21,9 +22,7 @@ IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QStrin
 // whose position lies beyond the end of a .sub of subSize bytes (past end).
 // An entry at the end is fine: in one track it is 0 bytes long. None when the
 // whole index can be cut.
-IndexProblem firstIndexProblem(const QString &indexText, qint64 subSize);
-// The same for the index text's lines as trimmedIndexLines gives them.
-IndexProblem firstIndexProblem(const QStringList &lines, qint64 subSize);
+IndexProblem firstIndexProblem(const IndexRecords &records, qint64 subSize);
 
 // The console line that refuses the index at indexPath for the problem.
 QString indexProblemMessage(const IndexProblem &problem, const QString &indexPath);

@@ -4,12 +4,12 @@
 
 namespace {
 
-constexpr int copyBlockSize = 256 * 1024;
-
 // Stream ids after 00 00 01 that a program stream holds between packets.
 constexpr int packStartCode = 0xBA;
 constexpr int programEndCode = 0xB9;
 constexpr int firstPacketStreamId = 0xBB; // system header; every id from here on has a length field
+constexpr int firstSubtitleSubstream = 0x20;
+constexpr int lastSubtitleSubstream = 0x3F;
 
 // Sizes of the fixed parts.
 constexpr int startCodeSize = 4;
@@ -19,9 +19,14 @@ constexpr int pesHeaderSize = 9;    // with flags and header data length
 
 } // namespace
 
-PackWalk::PackWalk(QIODevice &input)
-    : window(input, copyBlockSize)
-    , blockSize(copyBlockSize)
+bool StreamItem::isSubtitlePacket() const
+{
+    return kind == Packet && streamId == privateStream1 && substreamId >= firstSubtitleSubstream
+           && substreamId <= lastSubtitleSubstream;
+}
+
+PackWalk::PackWalk(QIODevice &input, int blockSize)
+    : window(input, blockSize)
 {
 }
 
@@ -46,8 +51,10 @@ PackWalk::Step PackWalk::next(StreamItem &item)
     } else if (item.streamId >= firstPacketStreamId) {
         step = readPacket(item);
     }
-    if (step == Item)
+    if (step == Item) {
         offset = item.end;
+        ++items;
+    }
     return step;
 }
 
@@ -88,15 +95,4 @@ PackWalk::Step PackWalk::readPacket(StreamItem &item)
     if (item.dataSize() >= 2 && window.load(item.dataStart, 2))
         item.leadingWord = (window.at(item.dataStart) << 8) | window.at(item.dataStart + 1);
     return window.readFailed() ? ReadFailed : Item;
-}
-
-bool PackWalk::copy(qint64 begin, qint64 end, QIODevice &output)
-{
-    while (begin < end) {
-        const int length = int(qMin<qint64>(end - begin, blockSize));
-        if (!window.load(begin, length) || output.write(window.data(begin), length) != length)
-            return false;
-        begin += length;
-    }
-    return true;
 }

@@ -2,7 +2,8 @@
 // their stuffing, the packets inside a pack by their length fields, and the
 // program end code. Private stream 1 packets also give their substream, their
 // PTS flag and the first two bytes after the substream byte. Reads through a
-// ReadWindow, so memory stays one block whatever the input.
+// ReadWindow, so memory stays one block whatever the input, and a walk that
+// moves forward reads the input forward, one block at a time.
 #pragma once
 
 #include "vobsub/readwindow.h"
@@ -26,6 +27,8 @@ struct StreamItem
     int leadingWord = -1;     // the two bytes at dataStart, big-endian; -1 when fewer
 
     qint64 dataSize() const { return end - dataStart; }
+    // A packet of a subtitle stream: private stream 1, substream 0x20 to 0x3F.
+    bool isSubtitlePacket() const;
 };
 
 class PackWalk
@@ -39,8 +42,9 @@ public:
         ReadFailed  // the device failed to read
     };
 
-    // The input must be open for reading and seekable.
-    explicit PackWalk(QIODevice &input);
+    // The input must be open for reading and seekable; it is read in blocks
+    // of blockSize bytes.
+    PackWalk(QIODevice &input, int blockSize);
 
     void seek(qint64 position) { offset = position; }
     qint64 position() const { return offset; }
@@ -50,9 +54,8 @@ public:
     // the position stays.
     Step next(StreamItem &item);
 
-    // Writes the input's bytes [begin, end) to output through the same buffer.
-    // False when a read or a write fails or the range leaves the input.
-    bool copy(qint64 begin, qint64 end, QIODevice &output);
+    // The items read so far: the walk's work.
+    qint64 itemsRead() const { return items; }
 
 private:
     Step failure() const { return window.readFailed() ? ReadFailed : PastEnd; }
@@ -61,5 +64,5 @@ private:
 
     ReadWindow window;
     qint64 offset = 0;
-    int blockSize;
+    qint64 items = 0;
 };

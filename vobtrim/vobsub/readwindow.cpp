@@ -2,11 +2,7 @@
 
 #include <QIODevice>
 
-namespace {
-
-constexpr qint64 keptBehind = 32 * 1024;
-
-} // namespace
+#include <cstring>
 
 ReadWindow::ReadWindow(QIODevice &device, int blockSize)
     : device(device)
@@ -21,21 +17,24 @@ bool ReadWindow::loadBlock(qint64 position, int length)
         return false;
     if (position >= bufferStart && position + length <= bufferStart + filled)
         return true;
-    // Walks move forward, so the block mostly reaches ahead; it keeps a little
-    // behind the position too, for walks of several tracks whose packs
-    // interleave and so start a little before where the last one stopped.
-    const qint64 behind = position > bufferStart ? qMin<qint64>(qMin<qint64>(keptBehind, buffer.size() - length), position) : 0;
-    bufferStart = position - behind;
-    const int want = int(qMin<qint64>(buffer.size(), deviceSize - bufferStart));
-    filled = 0;
-    if (device.pos() != bufferStart && !device.seek(bufferStart)) {
+    // The bytes from the position on that the buffer holds move to its front.
+    const qint64 held = heldFrom(position);
+    if (held > 0)
+        std::memmove(buffer.data(), buffer.constData() + (position - bufferStart), size_t(held));
+    bufferStart = position;
+    filled = int(held);
+    const qint64 readFrom = position + held;
+    const int want = int(qMin<qint64>(buffer.size(), deviceSize - position));
+    if (device.pos() != readFrom && !device.seek(readFrom)) {
         failed = true;
+        filled = 0;
         return false;
     }
     while (filled < want) {
         const qint64 got = device.read(buffer.data() + filled, want - filled);
         if (got <= 0) {
             failed = true;
+            filled = 0;
             return false;
         }
         filled += int(got);

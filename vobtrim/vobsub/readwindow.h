@@ -1,6 +1,8 @@
 // Random access to a seekable device through one buffer filled in blocks:
-// memory stays one block whatever the device's size, and reads that follow
-// each other go to the device as sequential block reads.
+// memory stays one block whatever the device's size. A load just past what the
+// buffer holds keeps the buffer's tail and reads on from where the last read
+// ended, so a walk that moves forward reads the device forward, without a
+// seek; only a jump ahead or back seeks.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +14,7 @@ class ReadWindow
 {
 public:
     // The device must be open for reading and seekable; its size is taken now.
-    explicit ReadWindow(QIODevice &device, int blockSize = 256 * 1024);
+    ReadWindow(QIODevice &device, int blockSize);
 
     qint64 size() const { return deviceSize; }
 
@@ -30,6 +32,12 @@ public:
     // A byte that the last successful load covered.
     uchar at(qint64 position) const { return uchar(buffer.at(int(position - bufferStart))); }
     const char *data(qint64 position) const { return buffer.constData() + (position - bufferStart); }
+    // How many bytes from position on the buffer holds; 0 when it doesn't hold position.
+    qint64 heldFrom(qint64 position) const
+    {
+        return position >= bufferStart && position < bufferStart + filled ? bufferStart + filled - position : 0;
+    }
+    int blockSize() const { return buffer.size(); }
 
     bool readFailed() const { return failed; }
 

@@ -1,13 +1,12 @@
 #include "vobsub/subcontent.h"
 
-#include "vobsub/indexfields.h"
+#include "vobsub/blocksizes.h"
+#include "vobsub/indexrecords.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
 namespace {
-
-constexpr int copyBlockSize = 1 << 20;
 
 struct ByteRange
 {
@@ -17,56 +16,41 @@ struct ByteRange
     bool isEmpty() const { return begin >= end; }
 };
 
-// The bytes QByteArray::mid(position, size) would take from total bytes.
-ByteRange clippedRange(qint64 total, qint64 position, qint64 size)
-{
-    ByteRange range;
-    if (position > total)
-        return range;
-    if (position < 0) {
-        range.end = (size < 0 || size + position >= total) ? total : qMax<qint64>(size + position, 0);
-        return range;
-    }
-    range.begin = position;
-    range.end = (size < 0 || size > total - position) ? total : position + size;
-    return range;
-}
-
-bool copyRange(QIODevice &input, QIODevice &output, const ByteRange &range, QByteArray &buffer)
+CopyResult copyRange(QIODevice &input, QIODevice &output, const ByteRange &range, QByteArray &buffer)
 {
     if (range.isEmpty())
-        return true;
-    if (!input.seek(range.begin))
-        return false;
+        return CopyResult::Copied;
+    if (input.pos() != range.begin && !input.seek(range.begin))
+        return CopyResult::ReadFailed;
     for (qint64 left = range.end - range.begin; left > 0;) {
         const qint64 got = input.read(buffer.data(), qMin<qint64>(left, buffer.size()));
-        if (got <= 0 || output.write(buffer.constData(), got) != got)
-            return false;
+        if (got <= 0)
+            return CopyResult::ReadFailed;
+        if (output.write(buffer.constData(), got) != got)
+            return CopyResult::WriteFailed;
         left -= got;
     }
-    return true;
+    return CopyResult::Copied;
 }
 
 } // namespace
 
-bool collectSubContent(QIODevice &input, QIODevice &output, const QStringList &lines)
+CopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecords &records)
 {
-    const qint64 inputSize = input.size();
     QByteArray buffer(copyBlockSize, Qt::Uninitialized);
     // Entries that follow each other in the input are copied as one range.
     ByteRange pending;
-    for (const QString &line : lines) {
-        if (!readIndexEntry(line).isEntry)
-            continue;
-        const ByteRange range = clippedRange(inputSize, positionOf(line), sizeOf(line));
-        if (range.isEmpty())
+    for (const EntryRecord &record : records.entries) {
+        const ByteRange range{record.entry.position, record.entry.position + record.size};
+        if (!record.kept || range.isEmpty())
             continue;
         if (!pending.isEmpty() && range.begin == pending.end) {
             pending.end = range.end;
             continue;
         }
-        if (!copyRange(input, output, pending, buffer))
-            return false;
+        const CopyResult result = copyRange(input, output, pending, buffer);
+        if (result != CopyResult::Copied)
+            return result;
         pending = range;
     }
     return copyRange(input, output, pending, buffer);

@@ -1,12 +1,14 @@
-// Stage 3 of the cut: the cut .sub is the kept entries' bytes laid end to end.
+// Stage 3 of a one-track cut: the cut .sub is the kept entries' bytes laid end to end.
 #pragma once
 
-#include <QStringList>
+#include "vobsub/copyresult.h"
 
 class QIODevice;
+struct IndexRecords;
 
-// Copies the byte range of every line that begins with "timestamp" (sized form:
-// position and size) from input to output, in line order. A range is cut at the
-// end of the input. Memory stays bounded by one copy block whatever the sizes.
-// False when a read or a write fails.
-bool collectSubContent(QIODevice &input, QIODevice &output, const QStringList &lines);
+// Copies the byte range of every kept entry (position and size) from input to
+// output, in line order; entries that follow each other in the input are
+// copied as one range. Memory stays one copy block whatever the sizes. A
+// range that reaches past the end of the input is a read failure: the input
+// changed since it was measured.
+CopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecords &records);

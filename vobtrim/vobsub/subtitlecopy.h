@@ -1,15 +1,23 @@
-// Stage 3 of a cut made track by track: the cut .sub is each kept entry's
-// subtitle, its packs gathered from its position and laid one after another,
-// in line order, so that every reader finds a subtitle's packs together.
+// Stage 3 of a cut made track by track: the cut .sub is each kept subtitle's
+// packs laid one after another, in the index's line order, so that every
+// reader finds a subtitle's packs together; entries that share a subtitle
+// share its copy.
 #pragma once
 
-#include <QStringList>
+#include "vobsub/copyresult.h"
+
+#include <QtContainerFwd>
 
 class QIODevice;
+struct IndexRecords;
+struct PackRun;
 
-// Copies the subtitle of every line that begins with "timestamp" (sized form,
-// as measureSubtitles gives it) from input to output, in line order; entries
-// that share a position each get their own copy. Writes in blocks of 1 MiB.
-// False when a read or a write fails, or a subtitle no longer measures its
-// size (the .sub changed since stage 1).
-bool collectSubtitles(QIODevice &input, QIODevice &output, const QStringList &lines);
+// Copies the kept subtitles' packs (the runs walkSubtitles remembered, by input
+// position) from input to output: one forward read over them in blocks, each
+// run written at its subtitle's place (the new position placeKeptEntries gave
+// it) through output blocks of at least a copy block, so the writes are large
+// even where the tracks' packs interleave. The output must be seekable. A run
+// that reaches past the end of the input is a read failure: the input
+// changed since it was measured.
+CopyResult copySubtitleRuns(QIODevice &input, QIODevice &output, const IndexRecords &records,
+                            const QVector<PackRun> &runs);

@@ -2,9 +2,6 @@
 
 namespace {
 
-constexpr int firstSubtitleSubstream = 0x20;
-constexpr int lastSubtitleSubstream = 0x3F;
-
 GatheredSubtitle::Fault faultOf(PackWalk::Step step)
 {
     switch (step) {
@@ -21,12 +18,6 @@ GatheredSubtitle::Fault faultOf(PackWalk::Step step)
     return GatheredSubtitle::Unparsable;
 }
 
-bool isSubtitlePacket(const StreamItem &item)
-{
-    return item.kind == StreamItem::Packet && item.streamId == privateStream1
-           && item.substreamId >= firstSubtitleSubstream && item.substreamId <= lastSubtitleSubstream;
-}
-
 GatheredSubtitle failed(GatheredSubtitle::Fault fault)
 {
     GatheredSubtitle result;
@@ -37,7 +28,7 @@ GatheredSubtitle failed(GatheredSubtitle::Fault fault)
 } // namespace
 
 GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
-                                const std::function<bool(qint64 begin, qint64 end)> &onPack)
+                                const std::function<void(qint64 begin, qint64 end)> &onPack)
 {
     StreamItem item;
     walk.seek(position);
@@ -54,7 +45,7 @@ GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
             return failed(GatheredSubtitle::ReadFailed);
         if (step != PackWalk::Item || item.kind == StreamItem::PackHeader)
             return failed(GatheredSubtitle::NoSubtitle);
-        if (isSubtitlePacket(item) && item.hasPts)
+        if (item.isSubtitlePacket() && item.hasPts)
             break;
     }
     if (item.leadingWord < 0)
@@ -78,10 +69,8 @@ GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
             const qint64 packEnd = step == PackWalk::Item ? item.start : walk.size();
             if (ownPack) {
                 result.size += packEnd - packStart;
-                if (onPack && !onPack(packStart, packEnd)) {
-                    result.fault = GatheredSubtitle::Stopped;
-                    return result;
-                }
+                if (onPack)
+                    onPack(packStart, packEnd);
             }
             if (gathered >= subtitleSize)
                 return result;
@@ -91,20 +80,14 @@ GatheredSubtitle gatherSubtitle(PackWalk &walk, qint64 position,
             }
             packStart = item.start;
             ownPack = false;
-        } else if (isSubtitlePacket(item) && item.substreamId == result.substreamId) {
+        } else if (item.isSubtitlePacket() && item.substreamId == result.substreamId) {
+            // The next subtitle of the substream begins: this one had to be complete.
+            if (item.hasPts && gathered < subtitleSize) {
+                result.fault = GatheredSubtitle::NoSubtitle;
+                return result;
+            }
             ownPack = true;
             gathered += item.dataSize();
         }
     }
-}
-
-GatheredSubtitle measureSubtitle(PackWalk &walk, qint64 position)
-{
-    return gatherSubtitle(walk, position, nullptr);
-}
-
-GatheredSubtitle copySubtitle(PackWalk &walk, qint64 position, QIODevice &output)
-{
-    return gatherSubtitle(walk, position,
-                          [&walk, &output](qint64 begin, qint64 end) { return walk.copy(begin, end, output); });
 }

@@ -1,26 +1,27 @@
 #include "vobsub/tracklayout.h"
 
-#include "vobsub/indexentry.h"
+#include "vobsub/indexrecords.h"
 
-bool isCutTrackByTrack(const QStringList &lines)
+bool isCutTrackByTrack(const IndexRecords &records)
 {
     int sectionsWithEntries = 0;
-    bool entryInSection = false;
+    int lastSectionLine = -1; // the last "id:" line before the entry
+    int sectionOfLastEntry = -2;
     qint64 previousPosition = 0;
-    for (const QString &line : lines) {
-        if (line.startsWith(QLatin1String("id:"))) {
-            entryInSection = false;
-            continue;
+    int line = 0;
+    for (const EntryRecord &record : records.entries) {
+        for (; line < record.line; ++line) {
+            if (records.lineView(line).startsWith(QLatin1String("id:")))
+                lastSectionLine = line;
         }
-        const IndexEntry entry = readIndexEntry(line);
-        if (!entry.isEntry)
-            continue;
-        if (!entryInSection && ++sectionsWithEntries > 1)
+        if (lastSectionLine != sectionOfLastEntry) {
+            if (++sectionsWithEntries > 1)
+                return true;
+            sectionOfLastEntry = lastSectionLine;
+        }
+        if (record.entry.position < previousPosition)
             return true;
-        entryInSection = true;
-        if (entry.position < previousPosition)
-            return true;
-        previousPosition = entry.position;
+        previousPosition = record.entry.position;
     }
     return false;
 }

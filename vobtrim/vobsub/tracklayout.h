@@ -3,10 +3,10 @@
 // entry's position to the next.
 #pragma once
 
-#include <QStringList>
+struct IndexRecords;
 
-// True when the trimmed index lines hold entries in more than one "id:"
+// True when the index holds entries in more than one "id:"
 // section, or entries whose positions don't ascend in line order (equal
 // positions ascend). Otherwise the entries are one track in file order, and
 // each reaches up to the next.
-bool isCutTrackByTrack(const QStringList &lines);
+bool isCutTrackByTrack(const IndexRecords &records);
