@@ -37,6 +37,17 @@ ls -l "$demo/two-languages_cut.sub" "$demo/out/two-languages_cut.idx"
 echo "-- after: $demo/out/two-languages_cut.idx"
 grep -E '^(id:|timestamp:)' "$demo/out/two-languages_cut.idx"
 
+# One-file tracks (text and PGS) are cut into the output folder; their inputs stay untouched.
+for track in samples/text/film.srt samples/text/film.ass samples/text/film.vtt samples/pgs/simple.sup; do
+    echo
+    echo "== vobtrim $track \"$cutlist\" $demo/out"
+    status=0
+    build/bin/vobtrim "$track" "$cutlist" "$demo/out" || status=$?
+    echo "(exit code $status)"
+done
+echo "-- after: $demo/out/film_cut.srt"
+cat "$demo/out/film_cut.srt"
+
 for stream in samples/video/*; do
     case "$stream" in *.tsv|*.md) continue ;; esac
     echo
