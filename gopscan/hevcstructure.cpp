@@ -73,7 +73,8 @@ private:
                      : sliceType == sliceP ? FrameType::P
                                            : FrameType::I;
         frame.key = keyKind(type);
-        frame.closedGop = frame.key == KeyKind::Idr || frame.key == KeyKind::Bla;
+        // A CRA picture's GOP is closed until a RASL picture shows otherwise.
+        frame.closedGop = frame.key != KeyKind::None;
         if (frame.key != KeyKind::None)
             m_gopKey = frame.key;
         m_tally.addFrame(frame);

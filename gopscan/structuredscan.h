@@ -6,11 +6,14 @@
 #include "streamstructure.h"
 
 #include <QByteArray>
+#include <QVector>
 
-// Searches every start code 00 00 01: those of the row's pattern go to the count's examination
-// as a plain count hands them over, consuming what it consumes, so the count and the buffer cap
-// come out as without the structure; every start code goes to the structure's examination
-// first. A unit whose structure fields the block cuts is searched again after the next block.
+// Searches every start code 00 00 01. Those of the row's pattern go to the count's examination
+// as a plain count hands them over, at the same time and consuming what it consumes, so the
+// count, its lines and the buffer cap come out as without the structure. Every start code the
+// walk meets goes to the structure's examination, in order; where a block ends inside the fields
+// the structure reads, the structure of that unit and of the units after it in the block waits
+// for the next block's first bytes, on a copy of the block's end.
 class StructuredScan
 {
 public:
@@ -19,7 +22,7 @@ public:
 
     // Examines the buffer's unsearched bytes; called where a plain count examines.
     void examine(SearchBuffer &buffer);
-    // After a completed scan: examines a unit left waiting for bytes the input did not have.
+    // After a completed scan: the waiting units, their missing bytes read as zeros.
     void examineRestAtEnd();
 
 private:
@@ -27,12 +30,15 @@ private:
     {
         int consumedTo; // -1 when nothing was consumed
         int resumeAt;
-        bool waitsForStructure;
+        int waitingFrom; // the first unit whose structure waits; -1 for none
     };
-    Stop walk(const uchar *data, int from, int end, bool atEnd);
+    Stop walk(const uchar *data, int from, int end);
+    // The waiting units, on the copy followed by `size` bytes at `next`.
+    void examineWaiting(const uchar *next, int size);
 
     const FrameFormat &m_format;
     StartCodeExaminer &m_count;
     StructureExaminer &m_structure;
-    QByteArray m_rest; // the last block's bytes from a unit waiting for its structure fields
+    QByteArray m_rest;          // the block's bytes from the first waiting unit on
+    QVector<int> m_waiting;     // the waiting units' positions in m_rest
 };
