@@ -5,7 +5,9 @@
 
 // Reads from `from` up to `end`; past `end` it reads zero bits and remembers that it did.
 // With `removeEmulationPrevention` a 03 after two zero bytes is skipped, as in H.264, H.265 and
-// VC-1 units; MPEG-2 and MPEG-4 Part 2 have no such bytes.
+// VC-1 units, and a byte below 03 there ends the unit (the next start code, or trailing zero
+// bytes): from there on it reads zero bits, which is not reading past `end`. MPEG-2 and MPEG-4
+// Part 2 have no such bytes.
 class BitReader
 {
 public:
@@ -18,8 +20,17 @@ public:
     quint32 bits(int count)
     {
         quint32 value = 0;
-        for (int i = 0; i < count; ++i)
-            value = (value << 1) | quint32(bit());
+        while (count > 0) {
+            if (m_bitsLeft == 0) {
+                m_byte = nextByte();
+                m_bitsLeft = 8;
+            }
+            // As many of the current byte's bits as the field still takes, at once.
+            const int taken = count < m_bitsLeft ? count : m_bitsLeft;
+            m_bitsLeft -= taken;
+            value = (value << taken) | ((quint32(m_byte) >> m_bitsLeft) & ((1u << taken) - 1));
+            count -= taken;
+        }
         return value;
     }
     bool flag() { return bit() != 0; }
@@ -41,11 +52,16 @@ public:
         return (code & 1) ? qint64(code / 2) + 1 : -qint64(code / 2);
     }
 
-    // Skips whole bytes from the current byte boundary on.
+    // Skips `count` bytes' worth of bits; byte by byte where it stands on a byte boundary.
     void skipBytes(quint32 count)
     {
-        for (quint32 i = 0; i < count && !m_pastEnd; ++i)
-            bits(8);
+        if (m_bitsLeft != 0) {
+            for (quint32 i = 0; i < count && !m_pastEnd; ++i)
+                bits(8);
+            return;
+        }
+        for (quint32 i = 0; i < count && !m_pastEnd && !m_unitEnded; ++i)
+            nextByte();
     }
 
     // Whether a read reached past `end`.
@@ -64,18 +80,26 @@ private:
 
     uchar nextByte()
     {
+        if (m_unitEnded)
+            return 0;
         if (m_index >= m_end) {
             m_pastEnd = true;
             return 0;
         }
         uchar byte = m_data[m_index++];
-        if (m_removeEmulationPrevention && m_zeros >= 2 && byte == 3) {
-            m_zeros = 0;
-            if (m_index >= m_end) {
-                m_pastEnd = true;
+        if (m_removeEmulationPrevention && m_zeros >= 2) {
+            if (byte < 3) {
+                m_unitEnded = true;
                 return 0;
             }
-            byte = m_data[m_index++];
+            if (byte == 3) {
+                m_zeros = 0;
+                if (m_index >= m_end) {
+                    m_pastEnd = true;
+                    return 0;
+                }
+                byte = m_data[m_index++];
+            }
         }
         m_zeros = byte == 0 ? m_zeros + 1 : 0;
         return byte;
@@ -86,6 +110,7 @@ private:
     int m_end;
     bool m_removeEmulationPrevention;
     bool m_pastEnd = false;
+    bool m_unitEnded = false;
     int m_zeros = 0;
     uchar m_byte = 0;
     int m_bitsLeft = 0;

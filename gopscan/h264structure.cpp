@@ -124,14 +124,15 @@ private:
             picture.key = KeyKind::RecoveryPoint;
         const int spsId = ppsId < maxPpsCount ? m_ppsSps[ppsId] : -1;
         const SpsFields sps = spsId >= 0 ? m_sps[size_t(spsId)] : SpsFields();
+        // Only field pictures need frame_num, to find their partners.
+        if (sps.frameMbsOnly)
+            return true;
         if (sps.separateColourPlane)
             reader.bits(2); // colour_plane_id
         picture.frameNum = reader.bits(sps.log2MaxFrameNum);
-        if (!sps.frameMbsOnly) {
-            picture.field = reader.flag();
-            if (picture.field)
-                picture.bottom = reader.flag();
-        }
+        picture.field = reader.flag();
+        if (picture.field)
+            picture.bottom = reader.flag();
         return true;
     }
 

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
@@ -90,6 +91,49 @@ qint64 sumOf(const QJsonObject &object, const QStringList &keys)
     return sum;
 }
 
+// Whether `value` holds what the schema node says, for the parts of JSON Schema the Gopscan
+// schema uses: type, const, enum, minimum, required, properties, additionalProperties, $ref.
+bool followsSchema(const QJsonValue &value, const QJsonObject &node, const QJsonObject &root)
+{
+    if (node.contains(QStringLiteral("$ref"))) {
+        const QString name = node.value(QStringLiteral("$ref")).toString().section(QLatin1Char('/'), -1);
+        return followsSchema(value, root.value(QStringLiteral("$defs")).toObject().value(name).toObject(),
+                             root);
+    }
+    if (node.contains(QStringLiteral("const")) && value != node.value(QStringLiteral("const")))
+        return false;
+    if (node.contains(QStringLiteral("enum"))
+        && !node.value(QStringLiteral("enum")).toArray().contains(value))
+        return false;
+    const QString type = node.value(QStringLiteral("type")).toString();
+    if (type == QLatin1String("string") && !value.isString())
+        return false;
+    if (type == QLatin1String("integer")) {
+        if (!value.isDouble() || value.toDouble() != double(qint64(value.toDouble())))
+            return false;
+        if (node.contains(QStringLiteral("minimum"))
+            && value.toDouble() < node.value(QStringLiteral("minimum")).toDouble())
+            return false;
+    }
+    if (type != QLatin1String("object"))
+        return true;
+    if (!value.isObject())
+        return false;
+    const QJsonObject object = value.toObject();
+    const QJsonObject properties = node.value(QStringLiteral("properties")).toObject();
+    for (const QJsonValue &required : node.value(QStringLiteral("required")).toArray()) {
+        if (!object.contains(required.toString()))
+            return false;
+    }
+    for (auto member = object.begin(); member != object.end(); ++member) {
+        if (!properties.contains(member.key()))
+            return false;
+        if (!followsSchema(member.value(), properties.value(member.key()).toObject(), root))
+            return false;
+    }
+    return true;
+}
+
 qint64 finalCount(const ToolRun &run)
 {
     const QList<QByteArray> lines = run.errorLines();
@@ -129,24 +173,37 @@ private slots:
 
     // The report adds its option line and four lines before "framecount:" to the plain run's
     // output (the expected outputs of the count), which stays as it is.
+    // With "list" the listing lines keep their places among the progress lines.
     void reportAddsToThePlainOutput_data()
     {
         QTest::addColumn<QString>("sample");
+        QTest::addColumn<bool>("listed");
         for (const char *sample :
              {"h264-ipb.264", "h264-interlaced.264", "hevc-open-gop.265", "hevc-fields.265",
               "mpeg2-interlaced.m2v", "mpeg4-bframes.m4v", "vc1-synthetic.vc1"})
-            QTest::addRow("%s", sample) << QString::fromLatin1(sample);
+            QTest::addRow("%s", sample) << QString::fromLatin1(sample) << false;
+        for (const char *sample : {"h264-aud-idr.264", "h264-slices.264", "hevc-slices.265"})
+            QTest::addRow("%s list", sample) << QString::fromLatin1(sample) << true;
     }
     void reportAddsToThePlainOutput()
     {
         QFETCH(QString, sample);
-        const QList<QByteArray> plain =
-            readFile(expectedFile(sample + QLatin1String(".txt"))).split('\n');
-        const ToolRun run = runOnSample(sample, {QStringLiteral("structure")});
+        QFETCH(bool, listed);
+        QList<QByteArray> plain =
+            readFile(expectedFile(sample + QLatin1String(listed ? ".list.txt" : ".txt")))
+                .split('\n');
+        QStringList options = {QStringLiteral("structure")};
+        if (listed) {
+            options.prepend(QStringLiteral("list"));
+            QCOMPARE(plain.first(), QByteArray("listing elements enabled"));
+        }
+        const ToolRun run = runOnSample(sample, options);
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         QList<QByteArray> lines = run.standardError.split('\n');
         QCOMPARE(lines.size(), plain.size() + 5);
+        if (listed)
+            QCOMPARE(lines.takeFirst(), plain.takeFirst());
         QCOMPARE(lines.takeFirst(), QByteArray("structure report enabled"));
         const QList<QByteArray> report = lines.mid(lines.size() - 5, 4);
         QVERIFY(report.at(0).startsWith("frame types: I "));
@@ -254,6 +311,29 @@ private slots:
         QVERIFY(lines.size() >= 5);
         QCOMPARE(lines.mid(lines.size() - 5, 4), report);
         QCOMPARE(lines.last(), "framecount: " + QByteArray::number(count));
+    }
+
+    // Every expected JSON object, and an error object, as the installed schema describes them.
+    void objectsFollowTheSchema()
+    {
+        const QJsonObject schema =
+            QJsonDocument::fromJson(readFile(QStringLiteral(SOURCE_DIR "/gopscan/gopscan.schema.json")))
+                .object();
+        const QJsonArray variants = schema.value(QStringLiteral("oneOf")).toArray();
+        QCOMPARE(variants.size(), 2);
+        const QDir expected(expectedFile(QString()));
+        const QStringList files = expected.entryList({QStringLiteral("*.json")});
+        QVERIFY(files.size() >= 27);
+        for (const QString &file : files) {
+            const QJsonObject object = parsedObject(readFile(expected.filePath(file)));
+            QVERIFY2(!object.isEmpty(), qPrintable(file));
+            QVERIFY2(followsSchema(object, variants.at(0).toObject(), schema), qPrintable(file));
+            QVERIFY(!followsSchema(object, variants.at(1).toObject(), schema));
+        }
+        const QJsonObject error = parsedObject(
+            runOnSample(QStringLiteral("none.vc1"), {QStringLiteral("json")}).standardOutput);
+        QVERIFY(followsSchema(error, variants.at(1).toObject(), schema));
+        QVERIFY(!followsSchema(error, variants.at(0).toObject(), schema));
     }
 
     // Option words: each line as often as given, one report and one object; "list" as before.

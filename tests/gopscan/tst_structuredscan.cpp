@@ -146,6 +146,14 @@ private slots:
         QCOMPARE(without.bits(16), quint32(0x8000));
         QVERIFY(without.pastEnd());
 
+        // A byte below 03 after two zero bytes ends the unit: zeros after it, not past the end.
+        const QByteArray twoUnits = QByteArray::fromHex("ff000001ff");
+        BitReader unit(reinterpret_cast<const uchar *>(twoUnits.constData()), 0, twoUnits.size(),
+                       true);
+        QCOMPARE(unit.bits(32), quint32(0xff000000));
+        QCOMPARE(unit.bits(8), quint32(0));
+        QVERIFY(!unit.pastEnd());
+
         // 1, 010, 011, 00100, 00111, 0001000: ue 0, 1, 2, 3, 6, 7; then se of 010 (1), 011 (-1).
         const QByteArray codes = QByteArray::fromHex("a643884c");
         BitReader golomb(reinterpret_cast<const uchar *>(codes.constData()), 0, codes.size(), false);
