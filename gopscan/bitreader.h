@@ -66,6 +66,8 @@ public:
 
     // Whether a read reached past `end`.
     bool pastEnd() const { return m_pastEnd; }
+    // Whether nothing but zero bits is left: past `end`, or past the end of the unit.
+    bool exhausted() const { return m_pastEnd || m_unitEnded; }
 
 private:
     int bit()

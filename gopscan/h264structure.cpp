@@ -190,10 +190,10 @@ private:
     // Whether one of the unit's SEI messages is a recovery point.
     static bool holdsRecoveryPoint(BitReader &reader)
     {
-        while (!reader.pastEnd()) {
+        while (!reader.exhausted()) {
             quint32 payloadType = 0;
             quint32 byte = 0xff;
-            while (byte == 0xff && !reader.pastEnd()) {
+            while (byte == 0xff && !reader.exhausted()) {
                 byte = reader.bits(8);
                 payloadType += byte;
             }
@@ -204,7 +204,7 @@ private:
                 return true;
             quint32 payloadSize = 0;
             byte = 0xff;
-            while (byte == 0xff && !reader.pastEnd()) {
+            while (byte == 0xff && !reader.exhausted()) {
                 byte = reader.bits(8);
                 payloadSize += byte;
             }
