@@ -16,8 +16,11 @@
 # with the ratios, gopscan's peak resident memory (VmHWM) and the cost of the
 # progress lines (gopscan FILE against gopscan FILE noprogress). Then the peak
 # memory of every counter on two inputs made to hurt: SIZE bytes without any
-# start code (zeros) and SIZE bytes of 00 00 01 01 repeated.
-# Aims: gopscan within 1.25x the time of cat, peak memory under 16 MiB on real
+# start code (zeros) and SIZE bytes of 00 00 01 01 repeated. Between the two, the
+# structured run (`gopscan FILE json noprogress`) against the plain count, with its
+# peak memory.
+# Aims: gopscan within 1.25x the time of cat, the structured run within 1.10x the
+# plain count, peak memory under 16 MiB on real
 # streams and under 64 MiB on any input. Needs python3 and a C compiler;
 # Linux only.
 set -eu
@@ -171,6 +174,21 @@ done
 echo "(x floor, x cat: gopscan's time over theirs; ffprobe/: ffprobe's time over gopscan's;"
 echo " progress: the time with progress lines over the time without)"
 [ "$have_ffprobe" = yes ] || echo "(ffprobe is not installed: its columns are left empty)"
+
+# The structure on the same pass: `json` gathers the whole report (and writes it to standard
+# output), against the plain count, in turns. Aims: at most 1.10 times the plain time, peak
+# memory under 16 MiB.
+echo
+echo "structured run: gopscan FILE json noprogress against gopscan FILE noprogress;" \
+    "median of $runs runs each, taken in turns; seconds"
+printf '%-6s %8s %10s %7s %9s\n' format plain structured ratio "peak MiB"
+for input in "$work"/big.*; do
+    t_plain=0 t_structured=0 # set by timing.py
+    eval "$(python3 "$work/timing.py" "$runs" plain "$gopscan" "$input" noprogress \
+        -- structured "$gopscan" "$input" json noprogress)"
+    printf '%-6s %8s %10s %7s %9s\n' "${input##*.}" "$t_plain" "$t_structured" \
+        "$(ratio "$t_structured" "$t_plain")" "$(peak_memory "$gopscan" "$input" json noprogress)"
+done
 
 # Inputs made to hurt: no start code at all, and nothing but start codes.
 rm -f "$work"/big.*

@@ -1,6 +1,7 @@
 #include "blockscan.h"
 
 #include "console.h"
+#include "framecount.h"
 
 #include <algorithm>
 
@@ -36,8 +37,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
             break;
         }
         if (buffer.unconsumedBytes() > scheme.bufferCap) {
-            // The text names 20MB whatever the cap is; callers look for it as it stands.
-            printLine(QByteArrayLiteral("Read 20MB and found no frame!"));
+            printLine(QByteArray(bufferCapLine));
             return ScanEnd::BufferCapExceeded;
         }
         if (buffer.unconsumedBytes() < scheme.smallestSearched)

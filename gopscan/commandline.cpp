@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "countframes.h"
+#include "jsonreport.h"
 
 namespace {
 
@@ -21,19 +22,29 @@ int runGopscan(const QStringList &arguments)
         printLine(finalCountText(0));
         return -1;
     }
-    bool listElements = false;
-    bool noProgress = false;
+    CountOptions options;
+    bool json = false;
     for (int i = fewestWords; i < arguments.size(); ++i) {
         if (arguments.at(i) == QLatin1String("list")) {
-            listElements = true;
+            options.listElements = true;
             printLine(QByteArrayLiteral("listing elements enabled"));
         } else if (arguments.at(i) == QLatin1String("noprogress")) {
-            noProgress = true;
+            options.noProgress = true;
             printLine(QByteArrayLiteral("disabling progress indication"));
+        } else if (arguments.at(i) == QLatin1String("structure")) {
+            options.structure = true;
+            options.reportStructure = true;
+            printLine(QByteArrayLiteral("structure report enabled"));
+        } else if (arguments.at(i) == QLatin1String("json")) {
+            options.structure = true;
+            json = true;
         }
     }
-    const FrameCount count = countFrames(arguments.at(1), listElements, noProgress);
+    const QString &path = arguments.at(1);
+    const FrameCount count = countFrames(path, options);
+    // A JSON object that did not reach standard output must not pass for a completed run.
+    const bool written = !json || writeStandardOutput(jsonReport(path, count));
     // The last output of every run, with no line end after it.
     printText(finalCountText(count.frames));
-    return count.completed ? 0 : 1;
+    return count.completed && written ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "console.h"
 
+#include <cstdio>
 #include <iostream>
 
 void printText(const QByteArray &bytes)
@@ -17,4 +18,13 @@ void printLine(const QByteArray &bytes)
 void printLine(const QString &text)
 {
     printLine(text.toLocal8Bit());
+}
+
+bool writeStandardOutput(const QByteArray &bytes)
+{
+    const size_t size = size_t(bytes.size());
+    if (std::fwrite(bytes.constData(), 1, size, stdout) == size && std::fflush(stdout) == 0)
+        return true;
+    printLine(QByteArrayLiteral("Couldn't write to standard output."));
+    return false;
 }

@@ -1,4 +1,5 @@
-// Console lines on standard error, each written at once and flushed.
+// Console lines on standard error, each written at once and flushed, and the texts for
+// standard output.
 #pragma once
 
 #include <QByteArray>
@@ -10,3 +11,7 @@ void printLine(const QByteArray &bytes);
 void printLine(const QString &text);
 // Writes the bytes with nothing after them.
 void printText(const QByteArray &bytes);
+
+// Writes the bytes to standard output and flushes it. False when it didn't take every byte (a
+// full disk, a closed pipe); then the line "Couldn't write to standard output." is printed.
+bool writeStandardOutput(const QByteArray &bytes);

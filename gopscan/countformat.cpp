@@ -2,18 +2,30 @@
 
 #include "console.h"
 #include "examinestartcodes.h"
-#include "inputfile.h"
+#include "openinput.h"
+#include "structuredscan.h"
+#include "tallylines.h"
 
 #include <QCoreApplication>
 #include <QFile>
 
 namespace {
 
-void printFailure(const char *text, bool translated, const QString &path)
+FrameCount failure(const FrameFormat &format, const QByteArray &line)
 {
-    const QString form = translated ? QCoreApplication::translate("QObject", text)
-                                    : QString::fromLatin1(text);
-    printLine(form.arg(path));
+    FrameCount count;
+    count.failure = line;
+    count.format = format.name;
+    return count;
+}
+
+FrameCount printFailure(const FrameFormat &format, const char *text, const QString &path)
+{
+    const QString form = format.failures.translated ? QCoreApplication::translate("QObject", text)
+                                                    : QString::fromLatin1(text);
+    const QByteArray line = form.arg(path).toLocal8Bit();
+    printLine(line);
+    return failure(format, line);
 }
 
 } // namespace
@@ -22,10 +34,8 @@ FrameCount countFormatFrames(const FrameFormat &format, const QString &path,
                              const CountOptions &options)
 {
     QFile input(path);
-    if (!openInput(input)) {
-        printFailure(format.failures.open, format.failures.translated, path);
-        return {};
-    }
+    if (!openInput(input))
+        return printFailure(format, format.failures.open, path);
     return countFormatInput(format, input, path, options);
 }
 
@@ -35,19 +45,38 @@ FrameCount countFormatInput(const FrameFormat &format, QIODevice &input, const Q
     ProgressLine progress(format.totalText(double(input.size()) / format.scheme.readBlock),
                           !options.noProgress);
     const std::unique_ptr<StartCodeExaminer> examiner = format.startCount(options.listElements);
-    const ScanEnd end = scanInBlocks(input, format.scheme, progress, [&](SearchBuffer &buffer) {
-        const uchar *data = buffer.data();
-        examineStartCodes(buffer, format.searched, format.examinedLength,
-                          [&](int position) { return examiner->examine(data, position); });
-    });
+    ScanEnd end;
+    std::unique_ptr<StructureExaminer> structure;
+    if (options.structure) {
+        structure = format.startStructure();
+        StructuredScan scan(format, *examiner, *structure);
+        end = scanInBlocks(input, format.scheme, progress,
+                           [&](SearchBuffer &buffer) { scan.examine(buffer); });
+        if (end == ScanEnd::Completed)
+            scan.examineRestAtEnd();
+    } else {
+        end = scanInBlocks(input, format.scheme, progress, [&](SearchBuffer &buffer) {
+            const uchar *data = buffer.data();
+            examineStartCodes(buffer, format.searched, format.examinedLength,
+                              [&](int position) { return examiner->examine(data, position); });
+        });
+    }
     switch (end) {
     case ScanEnd::ReadFailed:
-        printFailure(format.failures.read, format.failures.translated, path);
-        return {};
+        return printFailure(format, format.failures.read, path);
     case ScanEnd::BufferCapExceeded: // reported by the scan
-        return {};
+        return failure(format, QByteArray(bufferCapLine));
     case ScanEnd::Completed:
         break;
     }
-    return {examiner->finish(), true};
+    FrameCount count;
+    count.frames = examiner->finish();
+    count.completed = true;
+    count.format = format.name;
+    if (structure) {
+        count.structure = structure->finish();
+        if (options.reportStructure)
+            printLines(structureReportLines(count.structure));
+    }
+    return count;
 }

@@ -1,16 +1,17 @@
 #include "countframes.h"
 
 #include "console.h"
-#include "countformat.h"
 #include "formattable.h"
 
-FrameCount countFrames(const QString &path, bool listElements, bool noProgress)
+FrameCount countFrames(const QString &path, const CountOptions &options)
 {
     const FrameFormat *format = formatOfPath(path);
     if (!format) {
-        printLine(QStringLiteral("Unsupported input: ") + path);
-        return {};
+        FrameCount count;
+        count.failure = (QStringLiteral("Unsupported input: ") + path).toLocal8Bit();
+        printLine(count.failure);
+        return count;
     }
     printLine(QLatin1String(format->announcement) + path);
-    return countFormatFrames(*format, path, {listElements, noProgress});
+    return countFormatFrames(*format, path, options);
 }

@@ -1,17 +1,26 @@
 #include "formattable.h"
 
 #include "h264counter.h"
+#include "h264structure.h"
 #include "hevccounter.h"
+#include "hevcstructure.h"
 #include "mpeg2counter.h"
+#include "mpeg2structure.h"
+#include "mpeg4structure.h"
 #include "progressline.h"
 #include "startcodecounter.h"
+#include "vc1structure.h"
 
 #include <QObject>
 
 namespace {
 
-constexpr int twoMiB = 2097152;
-constexpr int oneMiB = 1048576;
+// The read block of the NAL unit formats (H.264, H.265) and of the others.
+constexpr int nalReadBlock = 2 * 1024 * 1024;
+constexpr int startCodeReadBlock = 1024 * 1024;
+// The most unconsumed bytes before a count ends: 40 MiB for H.264 and H.265, 20 MiB for MPEG-2.
+constexpr qint64 nalBufferCap = 40 * 1024 * 1024;
+constexpr qint64 mpeg2BufferCap = 20 * 1024 * 1024;
 
 constexpr FailureTexts pathInside{"Couldn't open %1 for frame parsing.",
                                   "Couldn't read %1 for frame parsing.", false};
@@ -19,20 +28,24 @@ constexpr FailureTexts pathAfter{QT_TRANSLATE_NOOP("QObject", "Couldn't open for
                                  QT_TRANSLATE_NOOP("QObject", "Couldn't read for frame parsing: %1"),
                                  true};
 
-// In the order of StreamFormat, which is also the order the endings are tried in. The cap of
-// 41,943,040 bytes is 40 MiB, although its message says 20MB.
+// In the order of StreamFormat, which is also the order the endings are tried in. The caps'
+// message says 20MB whatever the cap is.
 const std::array<FrameFormat, 5> formats = {{
-    {{".264", ".h264", ".avc"}, "analysing h.264 frame count of: ",
-     {twoMiB, 5, 41943040}, anyStartCode, 5, blocksAsStreamText, pathInside, startH264Count},
-    {{".vc1", ".vc-1", nullptr}, "analysing vc-1 frame count of: ",
-     {oneMiB, 4}, startCodeWith(0x0D), 4, blocksAsQtText, pathAfter, startFrameStartCodeCount},
-    {{".m4v", nullptr, nullptr}, "analysing mpeg-4 part 2 frame count of: ",
-     {oneMiB, 4}, startCodeWith(0xB6), 4, blocksAsQtText, pathAfter, startFrameStartCodeCount},
-    {{".m2v", nullptr, nullptr}, "analysing mpeg-2 frame count of: ",
-     {oneMiB, 6, 20971520}, startCodeWith(0xB5), 7, blocksAsStreamText, pathInside,
-     startMpeg2Count},
-    {{".265", ".h265", ".hevc"}, "analysing h.265 frame count of: ",
-     {twoMiB, 6, 41943040}, anyStartCode, 6, blocksAsStreamText, pathInside, startHevcCount},
+    {"h264", {".264", ".h264", ".avc"}, "analysing h.264 frame count of: ",
+     {nalReadBlock, 5, nalBufferCap}, anyStartCode, 5, blocksAsStreamText, pathInside,
+     startH264Count, startH264Structure},
+    {"vc1", {".vc1", ".vc-1", nullptr}, "analysing vc-1 frame count of: ",
+     {startCodeReadBlock, 4}, startCodeWith(0x0D), 4, blocksAsQtText, pathAfter,
+     startFrameStartCodeCount, startVc1Structure},
+    {"mpeg4", {".m4v", nullptr, nullptr}, "analysing mpeg-4 part 2 frame count of: ",
+     {startCodeReadBlock, 4}, startCodeWith(0xB6), 4, blocksAsQtText, pathAfter,
+     startFrameStartCodeCount, startMpeg4Structure},
+    {"mpeg2", {".m2v", nullptr, nullptr}, "analysing mpeg-2 frame count of: ",
+     {startCodeReadBlock, 6, mpeg2BufferCap}, startCodeWith(0xB5), 7, blocksAsStreamText,
+     pathInside, startMpeg2Count, startMpeg2Structure},
+    {"h265", {".265", ".h265", ".hevc"}, "analysing h.265 frame count of: ",
+     {nalReadBlock, 6, nalBufferCap}, anyStartCode, 6, blocksAsStreamText, pathInside,
+     startHevcCount, startHevcStructure},
 }};
 
 bool hasEnding(const QString &path, const FrameFormat &format)

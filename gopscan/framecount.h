@@ -1,10 +1,19 @@
 // What a frame counter hands back to its caller.
 #pragma once
 
+#include "streamstructure.h"
+
+#include <QByteArray>
 #include <QtGlobal>
+
+// The line a count prints when its buffer cap is exceeded: it names 20MB whatever the cap is.
+constexpr char bufferCapLine[] = "Read 20MB and found no frame!";
 
 struct FrameCount
 {
     qint64 frames = 0;      // the number printed after "framecount: "
     bool completed = false; // false when the input could not be counted to its end
+    QByteArray failure;     // the line printed on failure, without its line end
+    const char *format = nullptr; // the format's name in the JSON object, once chosen
+    StreamStructure structure;    // gathered when the count was asked for it
 };

@@ -3,6 +3,7 @@
 
 #include "blockscan.h"
 #include "startcodesearch.h"
+#include "streamstructure.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -34,6 +35,7 @@ struct FailureTexts
 
 struct FrameFormat
 {
+    const char *name;                    // the format's name in the JSON object
     std::array<const char *, 3> endings; // any letter case; unused entries are null
     const char *announcement;            // printed with the path before the count
     ScanScheme scheme;                   // read block, smallest searched buffer, buffer cap
@@ -43,4 +45,6 @@ struct FrameFormat
     FailureTexts failures;
     // A fresh examination for one count; only some formats list pictures.
     std::unique_ptr<StartCodeExaminer> (*startCount)(bool listElements);
+    // A fresh structure tally for one count, with the structure report or JSON.
+    std::unique_ptr<StructureExaminer> (*startStructure)();
 };

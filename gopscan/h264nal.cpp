@@ -2,52 +2,52 @@
 
 #include "tallylines.h"
 
+using namespace H264;
+
 NalClass nalClass(uchar header)
 {
-    switch (header) {
-    case 0x25:
-    case 0x45:
-    case 0x65:
-    case 0x01:
-    case 0x21:
-    case 0x41:
-    case 0x61:
+    const int refIdc = nalRefIdcAndForbiddenBit(header);
+    const int type = nalUnitType(header);
+    if (refIdc <= highestReference
+        && (type == codedSliceNonIdr || (type == codedSliceIdr && refIdc != notReferenced)))
         return NalClass::Picture;
-    case 0x09:
-    case 0x67:
-    case 0x68:
+    if (header == nalHeader(notReferenced, accessUnitDelimiter)
+        || header == nalHeader(highestReference, sequenceParameterSet)
+        || header == nalHeader(highestReference, pictureParameterSet))
         return NalClass::ParameterSet;
-    default:
-        return NalClass::Other;
-    }
+    return NalClass::Other;
 }
 
 bool isIdrPicture(uchar header)
 {
-    return header == 0x25 || header == 0x45 || header == 0x65;
+    return nalClass(header) == NalClass::Picture && nalUnitType(header) == codedSliceIdr;
 }
 
 namespace {
 
-// The picture kind as the listing names it; the summary names 0x21 and 0x61 differently.
+// The picture kind as the listing names it, by nal_ref_idc: a non-IDR slice that no picture
+// refers to is named B and one of priority 2 P; the summary names those of priority 1 and 3
+// differently.
 const char *listingKind(uchar header)
 {
-    switch (header) {
-    case 0x01:
-        return "B";
-    case 0x41:
-        return "P";
-    case 0x21:
-    case 0x61:
-        return "non-IDR";
-    default:
+    if (nalUnitType(header) == codedSliceIdr)
         return "IDR";
+    switch (nalRefIdcAndForbiddenBit(header)) {
+    case notReferenced:
+        return "B";
+    case 2:
+        return "P";
+    default:
+        return "non-IDR";
     }
 }
 
 const char *summaryKind(uchar header)
 {
-    return header == 0x21 || header == 0x61 ? "non-IDRB" : listingKind(header);
+    const int refIdc = nalRefIdcAndForbiddenBit(header);
+    const bool oddPriority = refIdc == 1 || refIdc == highestReference;
+    return nalUnitType(header) == codedSliceNonIdr && oddPriority ? "non-IDRB"
+                                                                  : listingKind(header);
 }
 
 } // namespace

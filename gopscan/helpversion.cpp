@@ -2,13 +2,10 @@
 
 #include "console.h"
 
-#include <cstdio>
-#include <cstring>
-
 namespace {
 
 const char usageText[] =
-    "Usage: gopscan INPUT [list] [noprogress]\n"
+    "Usage: gopscan INPUT [OPTION [OPTION]]\n"
     "       gopscan --help | --version\n"
     "\n"
     "Counts the frames of a raw video elementary stream without decoding it.\n"
@@ -19,12 +16,16 @@ const char usageText[] =
     "  .m4v               MPEG-4 Part 2\n"
     "  .vc1 .vc-1         VC-1\n"
     "\n"
+    "Options (at most two):\n"
     "  list        one line per counted picture (H.264 and H.265)\n"
     "  noprogress  no progress lines\n"
+    "  structure   frame types, coding, key frames and GOPs after the count\n"
+    "  json        the count and the structure as one JSON object on standard output\n"
     "  --help      print this text and exit\n"
     "  --version   print the version and exit\n"
     "\n"
-    "Everything else goes to standard error and ends with \"framecount: N\";\n"
+    "Everything but the JSON object goes to standard error and ends with\n"
+    "\"framecount: N\";\n"
     "for H.264, N is the number of pictures minus one.\n"
     "Exit status: 0 counted, 1 failed, 255 (-1) bad arguments. See gopscan(1).\n";
 
@@ -43,13 +44,7 @@ bool answeredHelpOrVersion(const QStringList &words, int &exitCode)
         text = versionText;
     else
         return false;
-    const size_t size = std::strlen(text);
     // A full disk or closed pipe must not pass for a printed text.
-    if (std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0) {
-        exitCode = 0;
-    } else {
-        printLine(QByteArrayLiteral("Couldn't write to standard output."));
-        exitCode = 1;
-    }
+    exitCode = writeStandardOutput(QByteArray(text)) ? 0 : 1;
     return true;
 }

@@ -25,9 +25,9 @@ const char *pictureName(int type)
 const char *parameterSetName(int type)
 {
     switch (type) {
-    case 32:
+    case Hevc::videoParameterSet:
         return "VPS";
-    case 33:
+    case Hevc::sequenceParameterSet:
         return "SPS";
     default:
         return "PPS";
@@ -43,17 +43,17 @@ HevcNalHeader hevcNalHeader(uchar first, uchar second)
 
 bool isVclType(int type)
 {
-    return type >= 0 && type <= 31;
+    return type >= 0 && type <= Hevc::lastVclType;
 }
 
 bool isIrapType(int type)
 {
-    return type >= 16 && type <= 23;
+    return type >= Hevc::blaWithLeadingPictures && type <= Hevc::lastIrapType;
 }
 
 bool isParameterSetType(int type)
 {
-    return type >= 32 && type <= 34;
+    return type >= Hevc::videoParameterSet && type <= Hevc::pictureParameterSet;
 }
 
 QByteArray pictureLabel(uchar first)

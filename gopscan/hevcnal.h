@@ -4,6 +4,24 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+namespace Hevc {
+
+// nal_unit_type values.
+constexpr int raslN = 8;
+constexpr int raslR = 9;
+constexpr int blaWithLeadingPictures = 16;
+constexpr int blaNoLeadingPictures = 18;
+constexpr int idrWithRadl = 19;
+constexpr int idrNoLeadingPictures = 20;
+constexpr int craNut = 21;
+constexpr int lastIrapType = 23; // 22 and 23 are reserved IRAP types
+constexpr int lastVclType = 31;
+constexpr int videoParameterSet = 32;
+constexpr int sequenceParameterSet = 33;
+constexpr int pictureParameterSet = 34;
+
+} // namespace Hevc
+
 struct HevcNalHeader
 {
     int type;  // nal_unit_type: (first byte >> 1) & 0x3f

@@ -39,13 +39,6 @@ double pictureCodingWeight(uchar identifierByte, uchar structureByte)
     }
 }
 
-void countPictureCodingExtension(int position, int startCodeLength, int structureIndex,
-                                 const QByteArray &buffer, double &frameCount)
-{
-    frameCount += pictureCodingWeight(uchar(buffer.at(position + startCodeLength)),
-                                      uchar(buffer.at(structureIndex)));
-}
-
 std::unique_ptr<StartCodeExaminer> startMpeg2Count(bool)
 {
     return std::make_unique<Mpeg2Examiner>();

@@ -10,11 +10,6 @@
 // an identifier below 8 or a picture_structure of 0.
 double pictureCodingWeight(uchar identifierByte, uchar structureByte);
 
-// Adds the extension whose start code begins at `position` of `buffer` to `frameCount`.
-// `structureIndex` (position + startCodeLength + 2) must be in `buffer`.
-void countPictureCodingExtension(int position, int startCodeLength, int structureIndex,
-                                 const QByteArray &buffer, double &frameCount);
-
 // Sums the extensions; the finished count is that sum truncated, a lone field picture's half
 // dropped.
 std::unique_ptr<StartCodeExaminer> startMpeg2Count(bool listElements);

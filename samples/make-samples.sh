@@ -1,7 +1,7 @@
 #!/bin/sh
 # Regenerates the sample media of this folder from nothing: a VobSub pair
 # (vobsub/) and raw video elementary streams with their frame counts (video/).
-# Needs Debian 12's ffmpeg (with libx264), dvdauthor (spumux), mkvtoolnix,
+# Needs Debian 12's ffmpeg (with libx264), mjpegtools, dvdauthor (spumux), mkvtoolnix,
 # fonts-dejavu-core and python3; installs what is missing when run as root.
 # The build, the demo and the tests use the committed outputs and never run this.
 set -eu
@@ -13,7 +13,7 @@ video_dir="$here/video"
 
 install_missing_packages() {
     missing=""
-    for pkg in ffmpeg dvdauthor mkvtoolnix fonts-dejavu-core python3; do
+    for pkg in ffmpeg mjpegtools dvdauthor mkvtoolnix fonts-dejavu-core python3; do
         dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" ||
             missing="$missing $pkg"
     done
@@ -325,6 +325,13 @@ write_counts() {
     printf 'file\tcodec\tnb_read_frames\tnb_read_packets\tpictures\tnote\n' > "$tsv"
     for path in "$video_dir"/*.264 "$video_dir"/*.m2v "$video_dir"/*.m4v "$video_dir"/*.vc1; do
         name=$(basename "$path")
+        # The structure samples have their own counts (make-structure-samples.sh).
+        case "$name" in
+        h264-bpyramid.264 | h264-open-gop.264 | h264-intra-refresh.264) continue ;;
+        mpeg2-closed-gop.m2v | mpeg2-pulldown.m2v | mpeg4-closed-gov.m4v) continue ;;
+        mpeg4-xvid-gmc.m4v | h264-fields-synthetic.264 | mpeg2-fields-synthetic.m2v) continue ;;
+        mpeg4-vops-synthetic.m4v | vc1-structure-synthetic.vc1) continue ;;
+        esac
         codec=$(probe "$path" codec_name "")
         frames=$(probe "$path" nb_read_frames -count_frames)
         packets=$(probe "$path" nb_read_packets -count_packets)
@@ -360,5 +367,6 @@ sh "$here/make-multilang-samples.sh"
 make_video
 write_counts
 sh "$here/make-hevc-samples.sh" > /dev/null
+sh "$here/make-structure-samples.sh"
 echo "subtitles: $(grep -c '^timestamp:' "$vobsub_dir/sample.idx") in $vobsub_dir/sample.idx"
 cat "$video_dir/ffprobe-counts.tsv"

@@ -23,7 +23,7 @@ be16() {
 }
 
 # Seeds made from samples/: a stream gets an options byte in front (0: count only,
-# 3: list elements, no progress); each subtitle pair is framed with some cut lists (the
+# 3: list elements, no progress, 14: no progress, the structure and its report); each subtitle pair is framed with some cut lists (the
 # last one out of time order); the pack walk gets slices of whole 2048-byte packs with
 # four subtitle positions in the slice in front.
 sample_seeds() {
@@ -33,6 +33,7 @@ sample_seeds() {
             [ -f "$stream" ] || continue
             printf '\000' | cat - "$stream" >"$2/$(basename "$stream").0"
             printf '\003' | cat - "$stream" >"$2/$(basename "$stream").3"
+            printf '\016' | cat - "$stream" >"$2/$(basename "$stream").14"
         done
         ;;
     vobtrim_cut)

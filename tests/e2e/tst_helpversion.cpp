@@ -39,7 +39,7 @@ void HelpVersionTest::answered_data()
         << vobtrim << QStringLiteral("--help")
         << QByteArray("Usage: vobtrim \"Path to the .idx file\" \"cutlist\" \"output folder\"");
     QTest::newRow("gopscan --help") << gopscan << QStringLiteral("--help")
-                                    << QByteArray("Usage: gopscan INPUT [list] [noprogress]");
+                                    << QByteArray("Usage: gopscan INPUT [OPTION [OPTION]]");
     QTest::newRow("vobtrim --version")
         << vobtrim << QStringLiteral("--version") << QByteArray("vobtrim " TOOLS_VERSION);
     QTest::newRow("gopscan --version")

@@ -136,20 +136,30 @@ private slots:
     }
 
     // Units at and around many piece boundaries of several read blocks: each format prints the
-    // same lines whether its blocks are read in pieces (a file) or whole (a pipe).
+    // same lines whether its blocks are read in pieces (a file) or whole (a pipe), and the same
+    // count and lines again when it gathers the structure on the way. T is 2.5 blocks and 77
+    // bytes.
     void piecesPrintWhatWholeBlocksPrint_data()
     {
         QTest::addColumn<StreamFormat>("format");
         QTest::addColumn<QByteArray>("unit");
-        QTest::newRow("h.264") << StreamFormat::H264 << QByteArray::fromHex("00000141880000000165");
-        QTest::newRow("h.265") << StreamFormat::Hevc << QByteArray::fromHex("000001020180000001");
-        QTest::newRow("mpeg-2") << StreamFormat::Mpeg2 << QByteArray::fromHex("000001b58fff03");
-        QTest::newRow("vc-1") << StreamFormat::Vc1 << QByteArray::fromHex("0000010d0000010d");
+        QTest::addColumn<QByteArray>("total");
+        QTest::newRow("h.264") << StreamFormat::H264 << QByteArray::fromHex("00000141880000000165")
+                               << QByteArray("2.50004");
+        QTest::newRow("h.265") << StreamFormat::Hevc << QByteArray::fromHex("000001020180000001")
+                               << QByteArray("2.50004");
+        QTest::newRow("mpeg-2") << StreamFormat::Mpeg2 << QByteArray::fromHex("000001b58fff03")
+                                << QByteArray("2.50007");
+        QTest::newRow("vc-1") << StreamFormat::Vc1 << QByteArray::fromHex("0000010d0000010d")
+                              << QByteArray("2.50007");
+        QTest::newRow("mpeg-4") << StreamFormat::Mpeg4Part2
+                                << QByteArray::fromHex("000001b6500000010d") << QByteArray("2.50007");
     }
     void piecesPrintWhatWholeBlocksPrint()
     {
         QFETCH(StreamFormat, format);
         QFETCH(QByteArray, unit);
+        QFETCH(QByteArray, total);
         const int size = 5 * frameFormat(format).scheme.readBlock / 2 + 77;
         QByteArray stream = filler(size);
         int shift = 0;
@@ -162,10 +172,16 @@ private slots:
         QVERIFY(pieces.count.frames > 500);
         QCOMPARE(pieces.count.frames, whole.count.frames);
         QCOMPARE(withoutTotals(pieces.lines), withoutTotals(whole.lines));
-        QCOMPARE(pieces.lines.count(QByteArray("Frame count analyse at 3 of ")
-                                    + frameFormat(format).totalText(double(size)
-                                        / frameFormat(format).scheme.readBlock)),
-                 1);
+        QCOMPARE(pieces.lines.count("Frame count analyse at 3 of " + total), 1);
+        CountOptions structure;
+        structure.listElements = true;
+        structure.structure = true;
+        MemoryInput again(stream);
+        const CounterRun structured = capturedRun([&] {
+            return countFormatInput(frameFormat(format), again, QStringLiteral("in"), structure);
+        });
+        QCOMPARE(structured.count.frames, pieces.count.frames);
+        QCOMPARE(structured.lines, pieces.lines);
     }
 
     // A read that fails inside a block (here where a file's piece of it would begin) ends that

@@ -69,11 +69,7 @@ private slots:
         QFETCH(int, identifierByte);
         QFETCH(int, structureByte);
         QFETCH(double, added);
-        const QByteArray buffer = filler(3) + QByteArray::fromHex("000001b5") + char(identifierByte)
-                                  + char(0x00) + char(structureByte);
-        double frameCount = 2.5;
-        countPictureCodingExtension(3, 4, 3 + 4 + 2, buffer, frameCount);
-        QCOMPARE(frameCount, 2.5 + added);
+        QCOMPARE(pictureCodingWeight(uchar(identifierByte), uchar(structureByte)), added);
     }
 
     void countsFramesAndHalfFrames_data()

@@ -1,4 +1,4 @@
-#include "inputfile.h"
+#include "openinput.h"
 
 bool openInput(QFile &input)
 {

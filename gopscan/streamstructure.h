@@ -1,0 +1,93 @@
+// The structure of a stream as a running tally of its frames: frame types, coding, key frames
+// and GOPs, and the report and JSON texts made from it.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QtGlobal>
+
+#include <array>
+
+// In the order the report names them; the first three are always named.
+enum class FrameType { I, P, B, SI, SP, BI, Skipped, S, NotCoded };
+constexpr int frameTypeCount = 9;
+
+enum class FrameCoding { Frame, FieldPair, SingleField };
+
+// Why a frame is a key frame; Intra for the formats whose every I frame is one.
+enum class KeyKind { None, Intra, Idr, RecoveryPoint, Cra, Bla };
+
+// Which kinds of key frame and which coding counts a format's report names.
+enum class StructureLayout { H264, Hevc, Mpeg2, Vc1, Mpeg4Part2 };
+
+struct FrameFacts
+{
+    FrameType type = FrameType::P;
+    FrameCoding coding = FrameCoding::Frame;
+    KeyKind key = KeyKind::None;
+    bool closedGop = false;        // a key frame's GOP as coded at it
+    bool repeatFirstField = false; // MPEG-2
+    bool progressiveFrame = false; // MPEG-2
+};
+
+struct StreamStructure
+{
+    StructureLayout layout = StructureLayout::H264;
+    std::array<qint64, frameTypeCount> types{};
+    qint64 frames = 0; // coded as frames
+    qint64 fieldPairs = 0;
+    qint64 singleFields = 0;
+    qint64 repeatFirstField = 0;
+    qint64 progressiveFrames = 0;
+    qint64 keyFrames = 0;
+    qint64 idr = 0;
+    qint64 recoveryPoints = 0;
+    qint64 cra = 0;
+    qint64 bla = 0;
+    qint64 gops = 0;
+    qint64 closedGops = 0;
+    qint64 openGops = 0;
+    qint64 longestGop = 0;
+};
+
+// Takes in frames in decoding order. A GOP runs from a key frame up to the frame before the next
+// one; the frames before the first key frame form a GOP of their own, open.
+class StructureTally
+{
+public:
+    explicit StructureTally(StructureLayout layout) { m_structure.layout = layout; }
+
+    void addFrame(const FrameFacts &frame);
+    // The GOP being counted turns out open (H.265: a RASL picture after a CRA picture).
+    void openCurrentGop() { m_gopClosed = false; }
+    // The tally with the last GOP ended.
+    StreamStructure finish() const;
+
+private:
+    static void endGop(StreamStructure &structure, qint64 frames, bool closed);
+
+    StreamStructure m_structure;
+    qint64 m_gopFrames = 0;
+    bool m_gopClosed = false;
+};
+
+// What a format makes of the start codes of one count for its structure.
+class StructureExaminer
+{
+public:
+    virtual ~StructureExaminer() = default;
+    // Examines the unit whose start code 00 00 01 begins at `position` of `data`; the bytes
+    // before `end` have been read, the one after the start code among them. When the fields it
+    // reads reach past `end` it takes nothing in and returns false, unless `atEnd` says that the
+    // input ends there: then the missing bytes read as zeros.
+    virtual bool examine(const uchar *data, int position, int end, bool atEnd) = 0;
+    // The structure after the last unit.
+    virtual StreamStructure finish() = 0;
+};
+
+// The report's lines: "frame types: ...", "coding: ...", "key frames: ...", "gops: ...".
+QByteArrayList structureReportLines(const StreamStructure &structure);
+
+// The JSON members after "frames": "types", "coding", "key_frames" and "gops", each as
+// `"name": {...}`, joined by ", ".
+QByteArray structureJsonMembers(const StreamStructure &structure);

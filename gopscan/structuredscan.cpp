@@ -1,0 +1,83 @@
+#include "structuredscan.h"
+
+#include "startcodesearch.h"
+
+#include <algorithm>
+
+namespace {
+// 00 00 01 and the byte after it, which tells a row's pattern from other start codes.
+constexpr int startCodeWithValue = 4;
+// Bytes of the next block put after a waiting unit: more than any structure reads from a
+// start code. A block that brings fewer ends the input.
+constexpr int waitingUnitReach = 8192;
+} // namespace
+
+StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &count,
+                               StructureExaminer &structure)
+    : m_format(format), m_count(count), m_structure(structure)
+{
+}
+
+void StructuredScan::examine(SearchBuffer &buffer)
+{
+    const uchar *data = buffer.data();
+    const int end = buffer.end();
+    if (!m_waiting.isEmpty())
+        examineWaiting(data + end - buffer.lastRead(), buffer.lastRead());
+    const Stop stop = walk(data, buffer.searchFrom(), end);
+    if (stop.consumedTo >= 0)
+        buffer.consumeTo(stop.consumedTo);
+    buffer.resumeSearchAt(stop.resumeAt);
+    if (stop.waitingFrom >= 0) {
+        m_rest = QByteArray(reinterpret_cast<const char *>(data) + stop.waitingFrom,
+                            end - stop.waitingFrom);
+        for (int &position : m_waiting)
+            position -= stop.waitingFrom;
+    }
+}
+
+void StructuredScan::examineRestAtEnd()
+{
+    examineWaiting(nullptr, 0);
+}
+
+void StructuredScan::examineWaiting(const uchar *next, int size)
+{
+    const QByteArray joined =
+        m_rest + QByteArray(reinterpret_cast<const char *>(next), std::min(size, waitingUnitReach));
+    const auto *data = reinterpret_cast<const uchar *>(joined.constData());
+    for (int position : m_waiting)
+        m_structure.examine(data, position, joined.size(), true);
+    m_waiting.clear();
+    m_rest.clear();
+}
+
+StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
+{
+    const StartCodePattern &counted = m_format.searched;
+    int consumedTo = -1;
+    int waitingFrom = -1;
+    for (;;) {
+        const int position = findStartCode(data, from, end, anyStartCode);
+        if (position < 0)
+            return {consumedTo, std::max(from, end - (anyStartCode.length - 1)), waitingFrom};
+        if (position + startCodeWithValue > end)
+            return {consumedTo, position, waitingFrom};
+        const bool isCounted = counted.length == anyStartCode.length
+                               || data[position + anyStartCode.length] == counted.suffix;
+        // As the plain count: a counted start code waits until its examined bytes are read.
+        if (isCounted && position + m_format.examinedLength > end)
+            return {consumedTo, position, waitingFrom};
+        if (waitingFrom < 0 && !m_structure.examine(data, position, end, false))
+            waitingFrom = position;
+        if (waitingFrom >= 0)
+            m_waiting << position;
+        if (isCounted) {
+            from = m_count.examine(data, position);
+            consumedTo = from;
+        } else {
+            // No start code begins in the two bytes after 00 00 01.
+            from = position + anyStartCode.length;
+        }
+    }
+}

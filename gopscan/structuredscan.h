@@ -1,0 +1,44 @@
+// The walk over the start codes of a count that also gathers the stream's structure.
+#pragma once
+
+#include "frameformat.h"
+#include "searchbuffer.h"
+#include "streamstructure.h"
+
+#include <QByteArray>
+#include <QVector>
+
+// Searches every start code 00 00 01. Those of the row's pattern go to the count's examination
+// as a plain count hands them over, at the same time and consuming what it consumes, so the
+// count, its lines and the buffer cap come out as without the structure. Every start code the
+// walk meets goes to the structure's examination, in order; where a block ends inside the fields
+// the structure reads, the structure of that unit and of the units after it in the block waits
+// for the next block's first bytes, on a copy of the block's end.
+class StructuredScan
+{
+public:
+    StructuredScan(const FrameFormat &format, StartCodeExaminer &count,
+                   StructureExaminer &structure);
+
+    // Examines the buffer's unsearched bytes; called where a plain count examines.
+    void examine(SearchBuffer &buffer);
+    // After a completed scan: the waiting units, their missing bytes read as zeros.
+    void examineRestAtEnd();
+
+private:
+    struct Stop
+    {
+        int consumedTo; // -1 when nothing was consumed
+        int resumeAt;
+        int waitingFrom; // the first unit whose structure waits; -1 for none
+    };
+    Stop walk(const uchar *data, int from, int end);
+    // The waiting units, on the copy followed by `size` bytes at `next`.
+    void examineWaiting(const uchar *next, int size);
+
+    const FrameFormat &m_format;
+    StartCodeExaminer &m_count;
+    StructureExaminer &m_structure;
+    QByteArray m_rest;          // the block's bytes from the first waiting unit on
+    QVector<int> m_waiting;     // the waiting units' positions in m_rest
+};

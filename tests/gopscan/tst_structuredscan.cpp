@@ -1,0 +1,188 @@
+// The structure gathered on the count's pass: headers that a block or a piece of a block cuts,
+// a header cut by the end of the input, the count left as it is; the bit reading and the JSON
+// strings beneath it.
+#include "bitreader.h"
+#include "jsonreport.h"
+
+#include "counterrun.h"
+
+#include <QtTest>
+
+#include <array>
+#include <numeric>
+
+namespace {
+
+constexpr int piece = 256 * 1024; // a file's read block is scanned in pieces of this size
+
+// A video object layer with a 15-bit vop_time_increment (resolution 30000).
+QByteArray videoObjectLayer()
+{
+    return QByteArray::fromHex("00000120") + QByteArray::fromHex("00845d4c20") + filler(8);
+}
+
+// A VOP header: vop_coding_type, modulo_time_base 0, marker, a 15-bit vop_time_increment,
+// marker, vop_coded, then filler.
+QByteArray vop(int codingType, bool coded)
+{
+    // 2 + 1 + 1 + 15 + 1 + 1 = 21 bits, left-aligned in three bytes.
+    quint32 bits = quint32(codingType) << 19 | 1u << 17 | 1u << 1 | (coded ? 1u : 0u);
+    bits <<= 3;
+    QByteArray header = QByteArray::fromHex("000001b6");
+    header += char(bits >> 16);
+    header += char(bits >> 8);
+    header += char(bits);
+    return header + filler(20);
+}
+
+struct LaidOut
+{
+    QByteArray stream;
+    std::array<qint64, 5> types{}; // I, P, B, S, not coded
+};
+
+// VOPs of every kind in turn, one starting `k` bytes before the k-th piece boundary (k from 1
+// to 7: the start code, then the header cut after each of its bytes), and more between them.
+LaidOut vopsAcrossBoundaries()
+{
+    LaidOut laidOut;
+    laidOut.stream = videoObjectLayer();
+    int next = 0;
+    auto add = [&](int offset) {
+        if (laidOut.stream.size() < offset)
+            laidOut.stream += filler(offset - laidOut.stream.size());
+        const int type = next % 4;
+        const bool coded = next % 5 != 4;
+        ++next;
+        laidOut.stream += vop(type, coded);
+        ++laidOut.types[size_t(coded ? type : 4)];
+    };
+    for (int boundary = 1; boundary <= 7; ++boundary) {
+        for (int offset = (boundary - 1) * piece + 5000; offset < boundary * piece - 5000;
+             offset += 9973)
+            add(offset);
+        add(boundary * piece - boundary);
+    }
+    add(laidOut.stream.size() + 100);
+    return laidOut;
+}
+
+FrameCount countStructure(QIODevice &input)
+{
+    CountOptions options;
+    options.noProgress = true;
+    options.structure = true;
+    return capturedRun([&] {
+               return countFormatInput(frameFormat(StreamFormat::Mpeg4Part2), input,
+                                       QStringLiteral("in"), options);
+           })
+        .count;
+}
+
+std::array<qint64, 5> typesOf(const StreamStructure &structure)
+{
+    return {structure.types[size_t(FrameType::I)], structure.types[size_t(FrameType::P)],
+            structure.types[size_t(FrameType::B)], structure.types[size_t(FrameType::S)],
+            structure.types[size_t(FrameType::NotCoded)]};
+}
+
+} // namespace
+
+class StructuredScanTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Read as a file (pieces of a block) and as a pipe (whole blocks): every VOP typed as laid out.
+    void headersCutByBlocksAndPieces()
+    {
+        const LaidOut laidOut = vopsAcrossBoundaries();
+        QVERIFY(laidOut.stream.size() > 7 * piece);
+        MemoryInput file(laidOut.stream);
+        const FrameCount fromFile = countStructure(file);
+        QVERIFY(fromFile.completed);
+        const qint64 vops = std::accumulate(laidOut.types.begin(), laidOut.types.end(), qint64(0));
+        QCOMPARE(fromFile.frames, vops);
+        QCOMPARE(typesOf(fromFile.structure), laidOut.types);
+        PipeInput pipe(laidOut.stream, 4096);
+        const FrameCount fromPipe = countStructure(pipe);
+        QCOMPARE(fromPipe.frames, vops);
+        QCOMPARE(typesOf(fromPipe.structure), laidOut.types);
+    }
+
+    // The last VOP's header is cut by the end of the input: counted all the same, its type read
+    // from the bytes there are (vop_coding_type B), the rest as zeros (vop_coded 0).
+    void headerCutByTheEnd()
+    {
+        const QByteArray stream = videoObjectLayer() + vop(0, true) + vop(1, true)
+                                  + QByteArray::fromHex("000001b680");
+        MemoryInput input(stream);
+        const FrameCount count = countStructure(input);
+        QVERIFY(count.completed);
+        QCOMPARE(count.frames, qint64(3));
+        QCOMPARE(typesOf(count.structure), (std::array<qint64, 5>{1, 1, 0, 0, 1}));
+    }
+
+    // A start code whose value byte is not yet read ends the input: nothing more is counted.
+    void startCodeCutByTheEnd()
+    {
+        const QByteArray stream = videoObjectLayer() + vop(0, true) + QByteArray::fromHex("000001");
+        MemoryInput input(stream);
+        const FrameCount count = countStructure(input);
+        QCOMPARE(count.frames, qint64(1));
+        QCOMPARE(typesOf(count.structure), (std::array<qint64, 5>{1, 0, 0, 0, 0}));
+    }
+
+    void bitReading()
+    {
+        const QByteArray bytes = QByteArray::fromHex("0000030180");
+        const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+        BitReader withRemoval(data, 0, bytes.size(), true);
+        QCOMPARE(withRemoval.bits(24), quint32(0x000001));
+        QCOMPARE(withRemoval.bits(8), quint32(0x80));
+        QVERIFY(!withRemoval.pastEnd());
+        BitReader without(data, 0, bytes.size(), false);
+        QCOMPARE(without.bits(32), quint32(0x00000301));
+        QCOMPARE(without.bits(16), quint32(0x8000));
+        QVERIFY(without.pastEnd());
+
+        // A byte below 03 after two zero bytes ends the unit: zeros after it, not past the end.
+        const QByteArray twoUnits = QByteArray::fromHex("ff000001ff");
+        BitReader unit(reinterpret_cast<const uchar *>(twoUnits.constData()), 0, twoUnits.size(),
+                       true);
+        QCOMPARE(unit.bits(32), quint32(0xff000000));
+        QCOMPARE(unit.bits(8), quint32(0));
+        QVERIFY(!unit.pastEnd());
+
+        // 1, 010, 011, 00100, 00111, 0001000: ue 0, 1, 2, 3, 6, 7; then se of 010 (1), 011 (-1).
+        const QByteArray codes = QByteArray::fromHex("a643884c");
+        BitReader golomb(reinterpret_cast<const uchar *>(codes.constData()), 0, codes.size(), false);
+        QList<quint32> read;
+        for (int i = 0; i < 6; ++i)
+            read << golomb.unsignedExpGolomb();
+        QCOMPARE(read, (QList<quint32>{0, 1, 2, 3, 6, 7}));
+        QCOMPARE(golomb.signedExpGolomb(), qint64(1));
+        QCOMPARE(golomb.signedExpGolomb(), qint64(-1));
+        QVERIFY(!golomb.pastEnd());
+    }
+
+    void jsonStrings_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("literal");
+        QTest::newRow("plain") << QStringLiteral("a b.264") << QByteArray("\"a b.264\"");
+        QTest::newRow("quote and backslash") << QStringLiteral("a\"b\\c") << QByteArray("\"a\\\"b\\\\c\"");
+        QTest::newRow("line end and tab") << QStringLiteral("a\nb\t") << QByteArray("\"a\\u000ab\\u0009\"");
+        QTest::newRow("UTF-8") << QStringLiteral("caf\u00e9/\u65e5.m2v")
+                               << QByteArray("\"caf\xc3\xa9/\xe6\x97\xa5.m2v\"");
+    }
+    void jsonStrings()
+    {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, literal);
+        QCOMPARE(jsonString(text), literal);
+    }
+};
+
+QTEST_GUILESS_MAIN(StructuredScanTest)
+#include "tst_structuredscan.moc"
