@@ -1,7 +1,6 @@
 #include "countformat.h"
 
 #include "console.h"
-#include "examinestartcodes.h"
 #include "inputfile.h"
 
 #include <QCoreApplication>
@@ -36,9 +35,7 @@ FrameCount countFormatInput(const FrameFormat &format, QIODevice &input, const Q
                           !options.noProgress);
     const std::unique_ptr<StartCodeExaminer> examiner = format.startCount(options.listElements);
     const ScanEnd end = scanInBlocks(input, format.scheme, progress, [&](SearchBuffer &buffer) {
-        const uchar *data = buffer.data();
-        examineStartCodes(buffer, format.searched, format.examinedLength,
-                          [&](int position) { return examiner->examine(data, position); });
+        examiner->examineBuffer(buffer, format.searched, format.examinedLength);
     });
     switch (end) {
     case ScanEnd::ReadFailed:

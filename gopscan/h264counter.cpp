@@ -1,16 +1,17 @@
 #include "h264counter.h"
 
+#include "examinestartcodes.h"
 #include "h264summary.h"
 #include "h264tally.h"
 
 namespace {
 
-class H264Examiner : public StartCodeExaminer
+class H264Examiner : public StartCodeWalk<H264Examiner>
 {
 public:
     explicit H264Examiner(bool listElements) : m_listElements(listElements) {}
 
-    int examine(const uchar *data, int position) override
+    int examine(const uchar *data, int position)
     {
         // The header byte after the 3-byte start code, then the byte holding the lead bit.
         const uchar header = data[position + 3];

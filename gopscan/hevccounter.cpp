@@ -1,5 +1,6 @@
 #include "hevccounter.h"
 
+#include "examinestartcodes.h"
 #include "hevcsummary.h"
 #include "hevctally.h"
 
@@ -7,12 +8,12 @@ namespace {
 
 constexpr int startCodeLength = 3;
 
-class HevcExaminer : public StartCodeExaminer
+class HevcExaminer : public StartCodeWalk<HevcExaminer>
 {
 public:
     explicit HevcExaminer(bool listElements) : m_listElements(listElements) {}
 
-    int examine(const uchar *data, int position) override
+    int examine(const uchar *data, int position)
     {
         const uchar *header = data + position + startCodeLength;
         tallyHevcUnit(m_tally, header[0], header[1], header[2], m_listElements);

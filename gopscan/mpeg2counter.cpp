@@ -1,13 +1,15 @@
 #include "mpeg2counter.h"
 
+#include "examinestartcodes.h"
+
 namespace {
 
 constexpr int startCodeLength = 4;
 
-class Mpeg2Examiner : public StartCodeExaminer
+class Mpeg2Examiner : public StartCodeWalk<Mpeg2Examiner>
 {
 public:
-    int examine(const uchar *data, int position) override
+    int examine(const uchar *data, int position)
     {
         m_frameCount += pictureCodingWeight(data[position + startCodeLength],
                                             data[position + startCodeLength + 2]);

@@ -1,13 +1,15 @@
 #include "startcodecounter.h"
 
+#include "examinestartcodes.h"
+
 namespace {
 
 constexpr int startCodeLength = 4;
 
-class FrameStartCodeExaminer : public StartCodeExaminer
+class FrameStartCodeExaminer : public StartCodeWalk<FrameStartCodeExaminer>
 {
 public:
-    int examine(const uchar *, int position) override
+    int examine(const uchar *, int position)
     {
         ++m_count;
         return position + startCodeLength;

@@ -70,49 +70,73 @@ int findFirst(const uchar *data, int from, int end, const Pattern &pattern)
     return -1;
 }
 
+template <typename Pattern>
+int findAll(const uchar *data, int from, int end, const Pattern &pattern, int *found, int capacity)
+{
+    int count = 0;
+    while (count < capacity) {
+        const int position = findFirst(data, from, end, pattern);
+        if (position < 0)
+            break;
+        found[count++] = position;
+        from = position + 1;
+    }
+    return count;
+}
+
 // Wider vectors where the processor has them: one test of 64 positions gives a bit per position
 // where the cheaper test holds, so each candidate is visited directly.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define HAVE_WIDE_VECTOR_SEARCH 1
 
-// Bit i is set where at[i + first] == firstValue and at[i + first + 1] == secondValue.
-__attribute__((target("avx2"))) quint64 pairMask(const uchar *at, __m256i firstValue,
-                                                 __m256i secondValue)
+// Byte i is all ones where at[i] == firstValue and at[i + 1] == secondValue.
+__attribute__((target("avx2"))) inline __m256i pairBytes(const uchar *at, __m256i firstValue,
+                                                         __m256i secondValue)
 {
-    quint64 mask = 0;
-    for (int half = 0; half < 2; ++half) {
-        const auto *first = reinterpret_cast<const __m256i *>(at + 32 * half);
-        const auto *second = reinterpret_cast<const __m256i *>(at + 32 * half + 1);
-        const __m256i both = _mm256_and_si256(
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(first), firstValue),
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(second), secondValue));
-        mask |= quint64(quint32(_mm256_movemask_epi8(both))) << (32 * half);
-    }
-    return mask;
+    return _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at)), firstValue),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(at + 1)),
+                          secondValue));
 }
 
-// The cheaper test on bytes 1 and 2 (00 01) or 2 and 3 (01 suffix), then the full one.
+// Bit i is set where at[i] == firstValue and at[i + 1] == secondValue, for i below 64.
+__attribute__((target("avx2"))) inline quint64 pairMask(__m256i low, __m256i high)
+{
+    return quint64(quint32(_mm256_movemask_epi8(low)))
+           | quint64(quint32(_mm256_movemask_epi8(high))) << 32;
+}
+
+// The cheaper test on bytes 1 and 2 (00 01) or 2 and 3 (01 suffix), then the full one. Most
+// chunks hold no candidate at all and cost one test for 64 positions.
 template <typename Pattern>
-__attribute__((target("avx2"))) int findFirstWide(const uchar *data, int from, int end,
-                                                  const Pattern &pattern, uchar firstValue,
-                                                  uchar secondValue, int offset)
+__attribute__((target("avx2"))) int findAllWide(const uchar *data, int from, int end,
+                                                const Pattern &pattern, uchar firstValue,
+                                                uchar secondValue, int offset, int *found,
+                                                int capacity)
 {
     const __m256i first = _mm256_set1_epi8(char(firstValue));
     const __m256i second = _mm256_set1_epi8(char(secondValue));
-    const int last = end - Pattern::length;
+    int count = 0;
     int index = from;
-    // Each test reads 65 bytes from index + offset.
+    // Each test reads 65 bytes from index + offset, so every candidate it gives ends before
+    // `end`.
     for (; index + offset + 65 <= end; index += 64) {
-        for (quint64 mask = pairMask(data + index + offset, first, second); mask != 0;
-             mask &= mask - 1) {
+        const uchar *at = data + index + offset;
+        const __m256i low = pairBytes(at, first, second);
+        const __m256i high = pairBytes(at + 32, first, second);
+        const __m256i either = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(either, either))
+            continue;
+        for (quint64 mask = pairMask(low, high); mask != 0; mask &= mask - 1) {
             const int position = index + __builtin_ctzll(mask);
-            if (position > last)
-                return -1;
-            if (pattern.beginsAt(data + position))
-                return position;
+            if (pattern.beginsAt(data + position)) {
+                found[count++] = position;
+                if (count == capacity)
+                    return count;
+            }
         }
     }
-    return findFirst(data, index, end, pattern);
+    return count + findAll(data, index, end, pattern, found + count, capacity - count);
 }
 #endif
 
@@ -127,13 +151,28 @@ int findStartCodePortably(const uchar *data, int from, int end, const StartCodeP
 
 int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern)
 {
+    int found;
+    return findStartCodes(data, from, end, pattern, &found, 1) == 1 ? found : -1;
+}
+
+int findStartCodesPortably(const uchar *data, int from, int end, const StartCodePattern &pattern,
+                           int *found, int capacity)
+{
+    if (pattern.length == StartCode::length)
+        return findAll(data, from, end, StartCode(), found, capacity);
+    return findAll(data, from, end, StartCodeWithSuffix{pattern.suffix}, found, capacity);
+}
+
+int findStartCodes(const uchar *data, int from, int end, const StartCodePattern &pattern,
+                   int *found, int capacity)
+{
 #ifdef HAVE_WIDE_VECTOR_SEARCH
     if (__builtin_cpu_supports("avx2")) {
         if (pattern.length == StartCode::length)
-            return findFirstWide(data, from, end, StartCode(), 0, 1, 1);
-        return findFirstWide(data, from, end, StartCodeWithSuffix{pattern.suffix}, 1,
-                             pattern.suffix, 2);
+            return findAllWide(data, from, end, StartCode(), 0, 1, 1, found, capacity);
+        return findAllWide(data, from, end, StartCodeWithSuffix{pattern.suffix}, 1,
+                           pattern.suffix, 2, found, capacity);
     }
 #endif
-    return findStartCodePortably(data, from, end, pattern);
+    return findStartCodesPortably(data, from, end, pattern, found, capacity);
 }
