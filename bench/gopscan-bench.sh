@@ -5,7 +5,7 @@
 #   RUNS=5            rounds; in each round every command runs once, in turns
 #   SIZE=1073741824   bytes per input
 #   FORMATS="264 265 m2v m4v vc1"   which inputs to make and time
-#   BEFORE=PATH       another gopscan binary (an older build) timed alongside
+#   BEFORE="PATH..."  other gopscan binaries (older builds) timed alongside, as old1, old2, ...
 #   FFPROBE=yes       also time ffprobe -count_packets (slow; where ffmpeg is installed)
 #   HURT=no           skip the peak memory check on inputs made to hurt
 #
@@ -14,7 +14,7 @@
 # cache. Each round runs, in turns:
 #   gopscan:  gopscan FILE noprogress
 #   progress: gopscan FILE (with its progress lines)
-#   before:   BEFORE FILE noprogress (only with BEFORE)
+#   old1...:  each BEFORE binary FILE noprogress
 #   cat:      cat FILE, its output to /dev/null
 #   read:     a plain C loop of read() into one 2 MiB buffer, nothing else
 #   floor:    the same loop counting 00 00 01 with memchr for 0x01
@@ -216,7 +216,11 @@ if [ "${FFPROBE:-no}" = yes ] && command -v ffprobe > /dev/null 2>&1; then
     have_ffprobe=yes
 fi
 labels="gopscan progress"
-[ -z "${BEFORE:-}" ] || labels="$labels before"
+number=0
+for binary in ${BEFORE:-}; do
+    number=$((number + 1))
+    labels="$labels old$number"
+done
 labels="$labels cat read floor"
 [ "$have_ffprobe" = no ] || labels="$labels ffprobe"
 
@@ -229,7 +233,11 @@ for format in $formats; do
     input="$work/big.$format"
     count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')
     set -- gopscan "$gopscan" "$input" noprogress -- progress "$gopscan" "$input"
-    [ -z "${BEFORE:-}" ] || set -- "$@" -- before "$BEFORE" "$input" noprogress
+    number=0
+    for binary in ${BEFORE:-}; do
+        number=$((number + 1))
+        set -- "$@" -- "old$number" "$binary" "$input" noprogress
+    done
     set -- "$@" -- cat cat "$input" -- read "$work/readloop" "$input" -- floor "$work/floor" "$input"
     [ "$have_ffprobe" = no ] || set -- "$@" -- ffprobe ffprobe -v error -count_packets \
         -show_entries stream=nb_read_packets -of csv=p=0 "$input"
