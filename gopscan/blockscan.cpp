@@ -1,82 +1,58 @@
 #include "blockscan.h"
 
 #include "console.h"
-#include "readahead.h"
+
+#include <algorithm>
 
 namespace {
 
-// The checks of a block that has just been appended: the cap, then the short-buffer rule.
-// Returns whether the scan goes on; `end` says how it ended otherwise.
-bool blockMayBeSearched(const SearchBuffer &buffer, const ScanScheme &scheme, ScanEnd &end)
-{
-    if (buffer.unconsumedBytes() > scheme.bufferCap) {
-        // The text names 20MB whatever the cap is; callers look for it as it stands.
-        printLine(QByteArrayLiteral("Read 20MB and found no frame!"));
-        end = ScanEnd::BufferCapExceeded;
-        return false;
-    }
-    if (buffer.unconsumedBytes() < scheme.smallestSearched) {
-        end = ScanEnd::Completed;
-        return false;
-    }
-    return true;
-}
-
-ScanEnd scanWithReadAhead(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
-                          void (*examine)(void *context, SearchBuffer &buffer), void *context)
-{
-    SearchBuffer buffer(scheme.readBlock);
-    ReadAhead reader(input);
-    reader.start(buffer.nextBlockSpace(), scheme.readBlock);
-    for (;;) {
-        int read = 0;
-        switch (reader.finish(read)) {
-        case BlockRead::Failed:
-            return ScanEnd::ReadFailed;
-        case BlockRead::EndOfInput:
-            return ScanEnd::Completed;
-        case BlockRead::Appended:
-            break;
-        }
-        buffer.adoptBlock(read);
-        // The next block is read while this one is searched.
-        reader.start(buffer.nextBlockSpace(), scheme.readBlock);
-        ScanEnd end;
-        if (!blockMayBeSearched(buffer, scheme, end))
-            return end;
-        progress.print();
-        examine(context, buffer);
-    }
-}
-
-// A pipe: each block read whole, then searched.
-ScanEnd scanInTurns(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
-                    void (*examine)(void *context, SearchBuffer &buffer), void *context)
-{
-    SearchBuffer buffer(scheme.readBlock);
-    for (;;) {
-        switch (buffer.appendBlock(input)) {
-        case BlockRead::Failed:
-            return ScanEnd::ReadFailed;
-        case BlockRead::EndOfInput:
-            return ScanEnd::Completed;
-        case BlockRead::Appended:
-            break;
-        }
-        ScanEnd end;
-        if (!blockMayBeSearched(buffer, scheme, end))
-            return end;
-        progress.print();
-        examine(context, buffer);
-    }
-}
+// A file's read block is read in pieces of this size, each scanned while it is still in the
+// processor's cache; copying a whole block first would push it out before the scan.
+constexpr int cachedPiece = 262144;
 
 } // namespace
 
 ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
                      void (*examine)(void *context, SearchBuffer &buffer), void *context)
 {
-    if (input.isSequential())
-        return scanInTurns(input, scheme, progress, examine, context);
-    return scanWithReadAhead(input, scheme, progress, examine, context);
+    SearchBuffer buffer(scheme.readBlock);
+    // A pipe hands over whatever it holds, so it is read a whole block at a time.
+    const int piece = input.isSequential() ? scheme.readBlock
+                                           : std::min(cachedPiece, scheme.readBlock);
+    for (;;) {
+        // The cap and the short-buffer rule are measured when the whole block is in. Scanning a
+        // block before that is safe only where the block cannot take the unconsumed bytes over
+        // the cap; then only the first piece is needed to tell, since a full piece is longer
+        // than the smallest searched buffer.
+        const bool byPieces = piece < scheme.readBlock
+                              && buffer.unconsumedBytes() + scheme.readBlock <= scheme.bufferCap;
+        int asked = byPieces ? piece : scheme.readBlock;
+        switch (buffer.appendBlock(input, asked)) {
+        case BlockRead::Failed:
+            return ScanEnd::ReadFailed;
+        case BlockRead::EndOfInput:
+            return ScanEnd::Completed;
+        case BlockRead::Appended:
+            break;
+        }
+        if (buffer.unconsumedBytes() > scheme.bufferCap) {
+            // The text names 20MB whatever the cap is; callers look for it as it stands.
+            printLine(QByteArrayLiteral("Read 20MB and found no frame!"));
+            return ScanEnd::BufferCapExceeded;
+        }
+        if (buffer.unconsumedBytes() < scheme.smallestSearched)
+            return ScanEnd::Completed;
+        progress.print();
+        examine(context, buffer);
+        // The rest of the block. A short piece ends it, as a short read ends a block; a failed
+        // read ends it too, and the next block's read tells the failure.
+        int blockRead = buffer.lastRead();
+        while (buffer.lastRead() == asked && blockRead < scheme.readBlock) {
+            asked = std::min(piece, scheme.readBlock - blockRead);
+            if (buffer.appendBlock(input, asked) != BlockRead::Appended)
+                break;
+            blockRead += buffer.lastRead();
+            examine(context, buffer);
+        }
+    }
 }

@@ -31,24 +31,10 @@ SearchBuffer::SearchBuffer(int readBlock)
 {
 }
 
-BlockRead readBlockInto(QIODevice &input, char *data, int size, int &read)
-{
-    read = 0;
-    // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
-    if (!input.isSequential() && input.atEnd())
-        return BlockRead::EndOfInput;
-    const qint64 got = readBlockFrom(input, data, size);
-    if (got < 0 || (got == 0 && !input.isSequential() && !input.atEnd()))
-        return BlockRead::Failed;
-    if (got == 0)
-        return BlockRead::EndOfInput;
-    read = int(got);
-    return BlockRead::Appended;
-}
-
 BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
 {
     m_lastRead = 0;
+    // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
     if (!input.isSequential() && input.atEnd())
         return BlockRead::EndOfInput;
     if (size <= 0 || size > m_readBlock)
@@ -61,41 +47,14 @@ BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
     m_streamOffset += m_searchFrom;
     m_searchFrom = 0;
     m_end = kept;
-    int read = 0;
-    const BlockRead result = readBlockInto(input, bytes + kept, size, read);
-    m_end += read;
-    m_lastRead = read;
-    return result;
-}
-
-char *SearchBuffer::nextBlockSpace()
-{
-    if (m_next.size() < tailReserve + m_readBlock)
-        m_next = QByteArray(tailReserve + m_readBlock, Qt::Uninitialized);
-    return m_next.data() + tailReserve;
-}
-
-void SearchBuffer::adoptBlock(int read)
-{
-    const int kept = m_end - m_searchFrom;
-    if (kept > tailReserve) {
-        // More kept than the room before the block (only where nothing is consumed): the block
-        // goes after the kept bytes instead.
-        if (kept + read > m_bytes.size())
-            m_bytes.resize(kept + read);
-        std::memmove(m_bytes.data(), m_bytes.constData() + m_searchFrom, size_t(kept));
-        std::memcpy(m_bytes.data() + kept, m_next.constData() + tailReserve, size_t(read));
-        m_streamOffset += m_searchFrom;
-        m_searchFrom = 0;
-    } else {
-        const int front = tailReserve - kept;
-        std::memcpy(m_next.data() + front, m_bytes.constData() + m_searchFrom, size_t(kept));
-        m_bytes.swap(m_next);
-        m_streamOffset += m_searchFrom - front;
-        m_searchFrom = front;
-    }
-    m_end = m_searchFrom + kept + read;
-    m_lastRead = read;
+    const qint64 read = readBlockFrom(input, bytes + kept, size);
+    if (read < 0 || (read == 0 && !input.isSequential() && !input.atEnd()))
+        return BlockRead::Failed;
+    if (read == 0)
+        return BlockRead::EndOfInput;
+    m_end += int(read);
+    m_lastRead = int(read);
+    return BlockRead::Appended;
 }
 
 void SearchBuffer::consumeTo(int index)

@@ -6,10 +6,6 @@
 
 enum class BlockRead { Appended, EndOfInput, Failed };
 
-// Reads up to `size` bytes into `data`, setting `read` to the count; the outcome as appendBlock
-// tells it.
-BlockRead readBlockInto(QIODevice &input, char *data, int size, int &read);
-
 class SearchBuffer
 {
 public:
@@ -19,11 +15,6 @@ public:
     // to be searched; the bytes before them are dropped first. EndOfInput when the input was
     // already at its end, Failed when a read gives nothing before the end.
     BlockRead appendBlock(QIODevice &input, int size = 0);
-    // Where another thread may read the next block (up to the read block) while this one's
-    // bytes are searched; adoptBlock(read) then takes it after the bytes still to be searched.
-    char *nextBlockSpace();
-    void adoptBlock(int read);
-
     // The bytes the last appendBlock read.
     int lastRead() const { return m_lastRead; }
 
@@ -46,7 +37,6 @@ public:
 
 private:
     QByteArray m_bytes;
-    QByteArray m_next; // the space of nextBlockSpace, allocated at its first use
     int m_readBlock;
     int m_searchFrom = 0;
     int m_end = 0;
