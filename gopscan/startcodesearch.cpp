@@ -107,7 +107,7 @@ __attribute__((target("avx2"))) inline quint64 pairMask(__m256i low, __m256i hig
 }
 
 // The cheaper test on bytes 1 and 2 (00 01) or 2 and 3 (01 suffix), then the full one. Most
-// chunks hold no candidate at all and cost one test for 64 positions.
+// stretches of 128 positions hold no candidate at all and cost one test.
 template <typename Pattern>
 __attribute__((target("avx2"))) int findAllWide(const uchar *data, int from, int end,
                                                 const Pattern &pattern, uchar firstValue,
@@ -117,24 +117,39 @@ __attribute__((target("avx2"))) int findAllWide(const uchar *data, int from, int
     const __m256i first = _mm256_set1_epi8(char(firstValue));
     const __m256i second = _mm256_set1_epi8(char(secondValue));
     int count = 0;
-    int index = from;
-    // Each test reads 65 bytes from index + offset, so every candidate it gives ends before
-    // `end`.
-    for (; index + offset + 65 <= end; index += 64) {
-        const uchar *at = data + index + offset;
-        const __m256i low = pairBytes(at, first, second);
-        const __m256i high = pairBytes(at + 32, first, second);
-        const __m256i either = _mm256_or_si256(low, high);
-        if (_mm256_testz_si256(either, either))
-            continue;
-        for (quint64 mask = pairMask(low, high); mask != 0; mask &= mask - 1) {
+    // Writes the start codes among the candidates of `mask` (bit i: position index + i).
+    const auto take = [&](int index, quint64 mask) {
+        for (; mask != 0; mask &= mask - 1) {
             const int position = index + __builtin_ctzll(mask);
             if (pattern.beginsAt(data + position)) {
                 found[count++] = position;
                 if (count == capacity)
-                    return count;
+                    return false;
             }
         }
+        return true;
+    };
+    int index = from;
+    // Each test of 64 positions reads 65 bytes from index + offset, so every candidate it gives
+    // ends before `end`.
+    for (; index + offset + 129 <= end; index += 128) {
+        const uchar *at = data + index + offset;
+        const __m256i pairs0 = pairBytes(at, first, second);
+        const __m256i pairs1 = pairBytes(at + 32, first, second);
+        const __m256i pairs2 = pairBytes(at + 64, first, second);
+        const __m256i pairs3 = pairBytes(at + 96, first, second);
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(pairs0, pairs1),
+                                            _mm256_or_si256(pairs2, pairs3));
+        if (_mm256_testz_si256(any, any))
+            continue;
+        if (!take(index, pairMask(pairs0, pairs1)) || !take(index + 64, pairMask(pairs2, pairs3)))
+            return count;
+    }
+    for (; index + offset + 65 <= end; index += 64) {
+        const uchar *at = data + index + offset;
+        if (!take(index, pairMask(pairBytes(at, first, second),
+                                  pairBytes(at + 32, first, second))))
+            return count;
     }
     return count + findAll(data, index, end, pattern, found + count, capacity - count);
 }
