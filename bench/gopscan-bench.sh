@@ -1,41 +1,56 @@
 #!/bin/sh
-# Benchmark of gopscan against a plain file scan, on about 1 GiB per format.
+# Benchmark of gopscan against cat and a plain read() loop, on about 1 GiB per format.
 #
 # usage: bench/gopscan-bench.sh [WORK_FOLDER]    (default: a new folder under /tmp)
-#   RUNS=5          runs of each command; the median wall time is reported
-#   SIZE=1073741824 bytes per input
+#   RUNS=5            rounds; in each round every command runs once, in turns
+#   SIZE=1073741824   bytes per input
+#   FORMATS="264 265 m2v m4v vc1"   which inputs to make and time
+#   BEFORE="PATH..."  other gopscan binaries (older builds) timed alongside, as old1, old2, ...
+#   FFPROBE=yes       also time ffprobe -count_packets (slow; where ffmpeg is installed)
+#   HURT=no           skip the peak memory check on inputs made to hurt
 #
-# Per format (H.264, H.265, MPEG-2, MPEG-4 Part 2, VC-1) the sample streams of
-# samples/video/ are concatenated (concatenated elementary streams stay valid)
-# and cut to SIZE. With the page cache warm, it prints the median time of
-# `gopscan FILE noprogress` and of
-#   cat:    cat FILE > /dev/null
-#   floor:  a minimal C program reading 2 MiB blocks with read() and counting
-#           00 00 01 with memchr for 0x01 and a check of the two bytes before
-#   ffprobe -count_packets, where ffmpeg is installed
-# with the ratios, gopscan's peak resident memory (VmHWM) and the cost of the
-# progress lines (gopscan FILE against gopscan FILE noprogress). Then the peak
-# memory of every counter on two inputs made to hurt: SIZE bytes without any
-# start code (zeros) and SIZE bytes of 00 00 01 01 repeated. Between the two, the
-# structured run (`gopscan FILE json noprogress`) against the plain count, with its
-# peak memory.
-# Aims: gopscan within 1.25x the time of cat, the structured run within 1.10x the
-# plain count, peak memory under 16 MiB on real
-# streams and under 64 MiB on any input. Needs python3 and a C compiler;
-# Linux only.
+# Per format the sample streams of samples/video/ are concatenated (concatenated
+# elementary streams stay valid) and cut to SIZE, then read once into the page
+# cache. Each round runs, in turns:
+#   gopscan:  gopscan FILE noprogress
+#   progress: gopscan FILE (with its progress lines)
+#   structured: gopscan FILE json noprogress (the structure gathered on the same pass, the
+#             JSON object written to /dev/null); its ratio to the plain count is printed too
+#   old1...:  each BEFORE binary FILE noprogress
+#   cat:      cat FILE, its output to /dev/null
+#   read:     a plain C loop of read() into one 2 MiB buffer, nothing else
+#   floor:    the same loop counting 00 00 01 with memchr for 0x01
+#   ffprobe:  ffprobe -count_packets (only with FFPROBE=yes)
+# Each command is started directly (no shell between), and before each one a few
+# hundred MB of memory are touched and freed: on a virtual machine freed memory
+# goes back to the host, and the first command after an idle moment would pay a
+# page fault for every page it touches. Printed per command: the median wall time,
+# the median CPU time (user + system, as wait4 reports it) and user time alone,
+# ratios of both to cat's and to the read loop's, and the peak resident memory.
+# Wall times swing with other work on the machine; CPU times are steadier. Then
+# the peak memory of every counter on two inputs made to hurt: SIZE bytes without
+# any start code (zeros) and SIZE bytes of 00 00 01 01 repeated.
+# Aims: gopscan within 1.1x cat, the structured run within 1.10x the plain count, peak
+# memory under 16 MiB on real streams and under 64 MiB on any input.
+# Needs python3 and a C compiler; Linux only.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${RUNS:-5}
 size=${SIZE:-1073741824}
+formats=${FORMATS:-264 265 m2v m4v vc1}
 gopscan="$root/build/bin/gopscan"
-sh "$root/scripts/build.sh" >/dev/null
+if [ -f "$root/build/CMakeCache.txt" ]; then
+    cmake --build "$root/build" -j2 --target gopscan >/dev/null
+else
+    sh "$root/scripts/build.sh" >/dev/null
+fi
 
 bench_name=gopscan-bench
 . "$root/bench/workfolder.sh"
 
-# The floor: what any scan for 00 00 01 costs at least with plain reads.
-cat > "$work/floor.c" <<'C'
+# The read loop, and the floor: what any scan for 00 00 01 costs at least with plain reads.
+cat > "$work/readloop.c" <<'C'
 #include <fcntl.h>
 #include <stdio.h>
 #include <string.h>
@@ -53,6 +68,7 @@ int main(int argc, char **argv)
     long count = 0;
     ssize_t got;
     while ((got = read(fd, buffer + kept, block)) > 0) {
+#ifdef SCAN
         unsigned char *end = buffer + kept + got;
         unsigned char *one = buffer + 2;
         while (one < end && (one = memchr(one, 1, (size_t)(end - one))) != NULL) {
@@ -67,20 +83,81 @@ int main(int argc, char **argv)
         } else {
             kept = (size_t)(end - buffer);
         }
+#else
+        count += got;
+#endif
     }
     close(fd);
     printf("%ld\n", count);
     return 0;
 }
 C
-cc -O2 -o "$work/floor" "$work/floor.c"
+cc -O2 -o "$work/readloop" "$work/readloop.c"
+# Touches a few hundred MB and frees them at its exit; run before each timed command (in its own
+# process, so that the peak memory of the measuring process stays small).
+cat > "$work/touch.c" <<'C'
+#include <stdlib.h>
+#include <string.h>
 
-# Times labelled commands: `timing.py RUNS LABEL COMMAND... -- LABEL COMMAND... ...`. The commands
-# run in turns, one run of each per round, so that a slow spell of the machine falls on all of
-# them alike; prints the median wall time of each as shell assignments t_LABEL=SECONDS.
+int main(void)
+{
+    size_t size = (size_t)384 << 20;
+    char *memory = malloc(size);
+    if (memory == NULL)
+        return 1;
+    memset(memory, 1, size);
+    return memory[size / 2] == 1 ? 0 : 1;
+}
+C
+cc -O2 -o "$work/touch" "$work/touch.c"
+# Runs one command with its output to /dev/null and prints its wall, user and system seconds and
+# its peak resident KiB. A small launcher: a child's peak counts the memory of the process it
+# was started from, which would be the measuring python's.
+cat > "$work/measure.c" <<'C'
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+static double seconds(struct timeval t) { return t.tv_sec + t.tv_usec / 1e6; }
+
+int main(int argc, char **argv)
+{
+    struct timespec start, end;
+    struct rusage usage;
+    int status;
+    (void)argc;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    pid_t child = fork();
+    if (child == 0) {
+        int null = open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        dup2(null, 2);
+        execvp(argv[1], argv + 1);
+        _exit(127);
+    }
+    if (child < 0 || wait4(child, &status, 0, &usage) < 0)
+        return 1;
+    clock_gettime(CLOCK_MONOTONIC, &end);
+    printf("%.6f %.6f %.6f %ld\n",
+           (end.tv_sec - start.tv_sec) + (end.tv_nsec - start.tv_nsec) / 1e9,
+           seconds(usage.ru_utime), seconds(usage.ru_stime), usage.ru_maxrss);
+    return WIFEXITED(status) && WEXITSTATUS(status) != 127 ? 0 : 1;
+}
+C
+cc -O2 -o "$work/measure" "$work/measure.c"
+cc -O2 -DSCAN -o "$work/floor" "$work/readloop.c"
+
+# Times labelled commands: `timing.py TOUCH RUNS LABEL COMMAND... -- LABEL COMMAND... ...`. One run of
+# each command per round, in turns, so that a slow spell of the machine falls on all alike.
+# Prints shell assignments per label: w_ (median wall seconds), c_ (median user + system
+# seconds), u_ (median user seconds), m_ (largest peak resident MiB).
 cat > "$work/timing.py" <<'PY'
-import statistics, subprocess, sys, time
-runs, words = int(sys.argv[1]), sys.argv[2:]
+import statistics, subprocess, sys
+toucher, runs, words = sys.argv[1], int(sys.argv[2]), sys.argv[3:]
+measure = toucher[: -len("touch")] + "measure"
 commands, current = [], []
 for word in words + ["--"]:
     if word == "--":
@@ -89,24 +166,25 @@ for word in words + ["--"]:
         current = []
     else:
         current.append(word)
-times = {label: [] for label, _ in commands}
+wall = {label: [] for label, _ in commands}
+cpu = {label: [] for label, _ in commands}
+user = {label: [] for label, _ in commands}
+peak = {label: 0.0 for label, _ in commands}
 for _ in range(runs):
     for label, command in commands:
-        start = time.perf_counter()
-        subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        times[label].append(time.perf_counter() - start)
-for label, values in times.items():
-    print("t_%s=%.3f" % (label, statistics.median(values)))
+        # Touched and freed, so that every command starts with the same memory handed back.
+        subprocess.run([toucher])
+        result = subprocess.run([measure] + command, capture_output=True, text=True)
+        seconds, user_seconds, system_seconds, kib = result.stdout.split()
+        wall[label].append(float(seconds))
+        cpu[label].append(float(user_seconds) + float(system_seconds))
+        user[label].append(float(user_seconds))
+        peak[label] = max(peak[label], int(kib) / 1024)
+for label, _ in commands:
+    print("w_%s=%.3f c_%s=%.3f u_%s=%.3f m_%s=%.1f" % (
+        label, statistics.median(wall[label]), label, statistics.median(cpu[label]),
+        label, statistics.median(user[label]), label, peak[label]))
 PY
-
-# Peak resident memory in MiB (the child's VmHWM, as getrusage reports it).
-peak_memory() {
-    python3 - "$@" <<'PY'
-import resource, subprocess, sys
-subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-print("%.1f" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))
-PY
-}
 
 # A figure from two numbers a and b, as the python expression given first makes it.
 figure() {
@@ -132,66 +210,61 @@ make_input() {
 
 video="$root/samples/video"
 echo "making inputs of $size bytes in $work"
-make_input "$work/big.264" "$video"/*.264
-make_input "$work/big.265" "$video"/*.265
-make_input "$work/big.m2v" "$video"/*.m2v
-make_input "$work/big.m4v" "$video"/*.m4v
-make_input "$work/big.vc1" "$video"/*.vc1
-for input in "$work"/big.*; do
-    cat "$input" > /dev/null # into the page cache
+for format in $formats; do
+    make_input "$work/big.$format" "$video"/*."$format"
+    cat "$work/big.$format" > /dev/null # into the page cache
 done
 
 have_ffprobe=no
-command -v ffprobe > /dev/null 2>&1 && have_ffprobe=yes
+if [ "${FFPROBE:-no}" = yes ] && command -v ffprobe > /dev/null 2>&1; then
+    have_ffprobe=yes
+fi
+labels="gopscan progress structured"
+number=0
+for binary in ${BEFORE:-}; do
+    number=$((number + 1))
+    labels="$labels old$number"
+done
+labels="$labels cat read floor"
+[ "$have_ffprobe" = no ] || labels="$labels ffprobe"
 
 echo
-echo "median of $runs runs each, taken in turns; seconds"
-columns='%-6s %9s %8s %6s %7s %7s %8s %7s %6s %9s %9s %9s\n'
+echo "$runs rounds, commands in turns; median wall and CPU (user + system) seconds, peak MiB"
+row='%-6s %-9s %9s %7s %7s %7s %7s %7s %7s %7s\n'
 # shellcheck disable=SC2059 # the format is the one above
-printf "$columns" format count gopscan GB/s cat floor ffprobe "x floor" "x cat" "ffprobe/" \
-    "peak MiB" progress
-for input in "$work"/big.*; do
-    format=${input##*.}
+printf "$row" format command count wall cpu user "wall/cat" "cpu/cat" "w/read" "peak"
+for format in $formats; do
+    input="$work/big.$format"
     count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')
-    t_gopscan=0 t_progress=0 t_cat=0 t_floor=0 t_ffprobe="-" # set by timing.py
-    set --
-    if [ "$have_ffprobe" = yes ]; then
-        set -- -- ffprobe ffprobe -v error -count_packets -show_entries stream=nb_read_packets \
-            -of csv=p=0 "$input"
-    fi
-    eval "$(python3 "$work/timing.py" "$runs" gopscan "$gopscan" "$input" noprogress \
-        -- progress "$gopscan" "$input" -- cat cat "$input" -- floor "$work/floor" "$input" "$@")"
-    peak=$(peak_memory "$gopscan" "$input" noprogress)
-    progress_cost=$(figure "'%+.1f%%' % ((a / b - 1) * 100)" "$t_progress" "$t_gopscan")
-    ffprobe_ratio="-"
-    [ "$t_ffprobe" = "-" ] || ffprobe_ratio=$(ratio "$t_ffprobe" "$t_gopscan")
-    # shellcheck disable=SC2059
-    printf "$columns" "$format" "$count" "$t_gopscan" \
-        "$(figure "'%.2f' % (a / b / 1e9)" "$size" "$t_gopscan")" "$t_cat" "$t_floor" "$t_ffprobe" \
-        "$(ratio "$t_gopscan" "$t_floor")" "$(ratio "$t_gopscan" "$t_cat")" "$ffprobe_ratio" \
-        "$peak" "$progress_cost"
+    set -- gopscan "$gopscan" "$input" noprogress -- progress "$gopscan" "$input" \
+        -- structured "$gopscan" "$input" json noprogress
+    number=0
+    for binary in ${BEFORE:-}; do
+        number=$((number + 1))
+        set -- "$@" -- "old$number" "$binary" "$input" noprogress
+    done
+    set -- "$@" -- cat cat "$input" -- read "$work/readloop" "$input" -- floor "$work/floor" "$input"
+    [ "$have_ffprobe" = no ] || set -- "$@" -- ffprobe ffprobe -v error -count_packets \
+        -show_entries stream=nb_read_packets -of csv=p=0 "$input"
+    eval "$(python3 "$work/timing.py" "$work/touch" "$runs" "$@")"
+    for label in $labels; do
+        eval "wall=\$w_$label cpu=\$c_$label user=\$u_$label peak=\$m_$label"
+        shown=-
+        [ "$label" != gopscan ] || shown=$count
+        # shellcheck disable=SC2059,SC2154 # set by timing.py
+        printf "$row" "$format" "$label" "$shown" "$wall" "$cpu" "$user" "$(ratio "$wall" "$w_cat")" \
+            "$(ratio "$cpu" "$c_cat")" "$(ratio "$wall" "$w_read")" "$peak"
+    done
+    # shellcheck disable=SC2154 # set by timing.py
+    echo "$format: structured / plain count: wall $(ratio "$w_structured" "$w_gopscan")," \
+        "CPU $(ratio "$c_structured" "$c_gopscan") (aim: at most 1.10)"
+    rm -f "$input"
 done
-echo "(x floor, x cat: gopscan's time over theirs; ffprobe/: ffprobe's time over gopscan's;"
-echo " progress: the time with progress lines over the time without)"
-[ "$have_ffprobe" = yes ] || echo "(ffprobe is not installed: its columns are left empty)"
+echo "(wall/cat, cpu/cat: over cat's median; w/read: wall over the read loop's median)"
+[ "${FFPROBE:-no}" = no ] || [ "$have_ffprobe" = yes ] || echo "(ffprobe is not installed)"
 
-# The structure on the same pass: `json` gathers the whole report (and writes it to standard
-# output), against the plain count, in turns. Aims: at most 1.10 times the plain time, peak
-# memory under 16 MiB.
-echo
-echo "structured run: gopscan FILE json noprogress against gopscan FILE noprogress;" \
-    "median of $runs runs each, taken in turns; seconds"
-printf '%-6s %8s %10s %7s %9s\n' format plain structured ratio "peak MiB"
-for input in "$work"/big.*; do
-    t_plain=0 t_structured=0 # set by timing.py
-    eval "$(python3 "$work/timing.py" "$runs" plain "$gopscan" "$input" noprogress \
-        -- structured "$gopscan" "$input" json noprogress)"
-    printf '%-6s %8s %10s %7s %9s\n' "${input##*.}" "$t_plain" "$t_structured" \
-        "$(ratio "$t_structured" "$t_plain")" "$(peak_memory "$gopscan" "$input" json noprogress)"
-done
-
+[ "${HURT:-yes}" = yes ] || exit 0
 # Inputs made to hurt: no start code at all, and nothing but start codes.
-rm -f "$work"/big.*
 truncate -s "$size" "$work/zeros"
 python3 - "$work/codes" "$size" <<'PY'
 import sys
@@ -210,8 +283,9 @@ for name in zeros codes; do
         ln -sf "$work/$name" "$work/$name.$extension"
         input="$work/$name.$extension"
         count=$("$gopscan" "$input" noprogress 2>&1 | sed -n 's/^framecount: //p')
-        seconds=$(python3 "$work/timing.py" 1 gopscan "$gopscan" "$input" noprogress)
-        printf '%-28s %8s %8s %8s\n' "$name.$extension ($size bytes)" \
-            "$(peak_memory "$gopscan" "$input" noprogress)" "${seconds#t_gopscan=}" "$count"
+        eval "$(python3 "$work/timing.py" "$work/touch" 1 gopscan "$gopscan" "$input" noprogress)"
+        printf '%-28s %8s %8s %8s\n' "$name.$extension ($size bytes)" "$m_gopscan" "$w_gopscan" \
+            "$count"
     done
+    rm -f "$work/$name" "$work/$name".*
 done

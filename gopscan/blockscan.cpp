@@ -14,7 +14,7 @@ constexpr int cachedPiece = 262144;
 } // namespace
 
 ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
-                     const std::function<void(SearchBuffer &)> &examine)
+                     void (*examine)(void *context, SearchBuffer &buffer), void *context)
 {
     SearchBuffer buffer(scheme.readBlock);
     // A pipe hands over whatever it holds, so it is read a whole block at a time.
@@ -43,7 +43,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
         if (buffer.unconsumedBytes() < scheme.smallestSearched)
             return ScanEnd::Completed;
         progress.print();
-        examine(buffer);
+        examine(context, buffer);
         // The rest of the block. A short piece ends it, as a short read ends a block; a failed
         // read ends it too, and the next block's read tells the failure.
         int blockRead = buffer.lastRead();
@@ -52,7 +52,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
             if (buffer.appendBlock(input, asked) != BlockRead::Appended)
                 break;
             blockRead += buffer.lastRead();
-            examine(buffer);
+            examine(context, buffer);
         }
     }
 }

@@ -7,8 +7,8 @@
 
 #include <QIODevice>
 
-#include <functional>
 #include <limits>
+#include <type_traits>
 
 struct ScanScheme
 {
@@ -19,9 +19,21 @@ struct ScanScheme
 
 enum class ScanEnd { Completed, ReadFailed, BufferCapExceeded };
 
-// Reads the input to its end, printing one progress line per read block and calling `examine`
-// after it on the block's bytes: on a whole block, or on each piece of a file's block as it
-// arrives where the block cannot reach the cap, which prints the same lines. Prints the buffer cap
-// message itself; a read failure is left to the caller to report.
+// Reads the input to its end, printing one progress line per read block and calling
+// `examine(context, buffer)` after it on the block's bytes: on a whole block, or on each piece of
+// a file's block as it arrives where the block cannot reach the cap, which prints the same lines.
+// Prints the buffer cap message itself; a read failure is left to the caller to report.
 ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
-                     const std::function<void(SearchBuffer &)> &examine);
+                     void (*examine)(void *context, SearchBuffer &buffer), void *context);
+
+// The same with `examine(buffer)` of any callable.
+template <typename Examine>
+ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
+                     Examine &&examine)
+{
+    using Callable = std::remove_reference_t<Examine>;
+    return scanInBlocks(
+        input, scheme, progress,
+        [](void *context, SearchBuffer &buffer) { (*static_cast<Callable *>(context))(buffer); },
+        const_cast<void *>(static_cast<const void *>(&examine)));
+}

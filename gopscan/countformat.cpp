@@ -1,7 +1,6 @@
 #include "countformat.h"
 
 #include "console.h"
-#include "examinestartcodes.h"
 #include "openinput.h"
 #include "structuredscan.h"
 #include "tallylines.h"
@@ -56,9 +55,7 @@ FrameCount countFormatInput(const FrameFormat &format, QIODevice &input, const Q
             scan.examineRestAtEnd();
     } else {
         end = scanInBlocks(input, format.scheme, progress, [&](SearchBuffer &buffer) {
-            const uchar *data = buffer.data();
-            examineStartCodes(buffer, format.searched, format.examinedLength,
-                              [&](int position) { return examiner->examine(data, position); });
+            examiner->examineBuffer(buffer, format.searched, format.examinedLength);
         });
     }
     switch (end) {

@@ -16,9 +16,13 @@ class StartCodeExaminer
 {
 public:
     virtual ~StartCodeExaminer() = default;
-    // Examines the unit whose start code begins at `position` of `data`; the format's examined
-    // length from there has been read. Returns the index the next search starts at; everything
-    // before it is consumed.
+    // Examines every start code in the buffer's unconsumed bytes whose first `examinedLength`
+    // bytes have been read, consuming what it has examined. A format implements it through
+    // StartCodeWalk (examinestartcodes.h) with an examination of one unit at a time.
+    virtual void examineBuffer(SearchBuffer &buffer, const StartCodePattern &pattern,
+                               int examinedLength) = 0;
+    // Takes in the unit whose start code begins at `position` and returns the index the next
+    // search starts at; the structured scan calls it for each start code it hands over.
     virtual int examine(const uchar *data, int position) = 0;
     // After a completed scan: prints what the format reports at the end and returns the count.
     virtual qint64 finish() = 0;

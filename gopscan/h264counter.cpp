@@ -1,11 +1,12 @@
 #include "h264counter.h"
 
+#include "examinestartcodes.h"
 #include "h264summary.h"
 #include "h264tally.h"
 
 namespace {
 
-class H264Examiner : public StartCodeExaminer
+class H264Examiner : public StartCodeWalk<H264Examiner>
 {
 public:
     explicit H264Examiner(bool listElements) : m_listElements(listElements) {}

@@ -1,5 +1,6 @@
 #include "hevccounter.h"
 
+#include "examinestartcodes.h"
 #include "hevcsummary.h"
 #include "hevctally.h"
 
@@ -7,7 +8,7 @@ namespace {
 
 constexpr int startCodeLength = 3;
 
-class HevcExaminer : public StartCodeExaminer
+class HevcExaminer : public StartCodeWalk<HevcExaminer>
 {
 public:
     explicit HevcExaminer(bool listElements) : m_listElements(listElements) {}

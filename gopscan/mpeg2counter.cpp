@@ -1,10 +1,12 @@
 #include "mpeg2counter.h"
 
+#include "examinestartcodes.h"
+
 namespace {
 
 constexpr int startCodeLength = 4;
 
-class Mpeg2Examiner : public StartCodeExaminer
+class Mpeg2Examiner : public StartCodeWalk<Mpeg2Examiner>
 {
 public:
     int examine(const uchar *data, int position) override

@@ -1,10 +1,12 @@
 #include "startcodecounter.h"
 
+#include "examinestartcodes.h"
+
 namespace {
 
 constexpr int startCodeLength = 4;
 
-class FrameStartCodeExaminer : public StartCodeExaminer
+class FrameStartCodeExaminer : public StartCodeWalk<FrameStartCodeExaminer>
 {
 public:
     int examine(const uchar *, int position) override

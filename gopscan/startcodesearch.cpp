@@ -70,49 +70,121 @@ int findFirst(const uchar *data, int from, int end, const Pattern &pattern)
     return -1;
 }
 
+template <typename Pattern>
+int findAll(const uchar *data, int from, int end, const Pattern &pattern, int *found, int capacity)
+{
+    int count = 0;
+    while (count < capacity) {
+        const int position = findFirst(data, from, end, pattern);
+        if (position < 0)
+            break;
+        found[count++] = position;
+        from = position + 1;
+    }
+    return count;
+}
+
 // Wider vectors where the processor has them: one test of 64 positions gives a bit per position
 // where the cheaper test holds, so each candidate is visited directly.
 #if defined(__GNUC__) && defined(__x86_64__)
 #define HAVE_WIDE_VECTOR_SEARCH 1
 
-// Bit i is set where at[i + first] == firstValue and at[i + first + 1] == secondValue.
-__attribute__((target("avx2"))) quint64 pairMask(const uchar *at, __m256i firstValue,
-                                                 __m256i secondValue)
+#define WIDE __attribute__((target("avx2")))
+
+WIDE inline __m256i loadAt(const uchar *at)
 {
-    quint64 mask = 0;
-    for (int half = 0; half < 2; ++half) {
-        const auto *first = reinterpret_cast<const __m256i *>(at + 32 * half);
-        const auto *second = reinterpret_cast<const __m256i *>(at + 32 * half + 1);
-        const __m256i both = _mm256_and_si256(
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(first), firstValue),
-            _mm256_cmpeq_epi8(_mm256_loadu_si256(second), secondValue));
-        mask |= quint64(quint32(_mm256_movemask_epi8(both))) << (32 * half);
-    }
-    return mask;
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
 }
 
-// The cheaper test on bytes 1 and 2 (00 01) or 2 and 3 (01 suffix), then the full one.
-template <typename Pattern>
-__attribute__((target("avx2"))) int findFirstWide(const uchar *data, int from, int end,
-                                                  const Pattern &pattern, uchar firstValue,
-                                                  uchar secondValue, int offset)
+// The cheaper tests of 32 positions at a time: test(at) marks the positions i where at[i] and
+// at[i + 1] are the pair, anyIn() tells whether four tests marked any, mask() gives a bit per
+// marked position of two tests.
+
+// The pair 00 01: a byte of test() is zero exactly where at[i] | (at[i + 1] ^ 01) is, which
+// takes fewer steps than two comparisons.
+struct ZeroOnePair
 {
-    const __m256i first = _mm256_set1_epi8(char(firstValue));
-    const __m256i second = _mm256_set1_epi8(char(secondValue));
-    const int last = end - Pattern::length;
-    int index = from;
-    // Each test reads 65 bytes from index + offset.
-    for (; index + offset + 65 <= end; index += 64) {
-        for (quint64 mask = pairMask(data + index + offset, first, second); mask != 0;
-             mask &= mask - 1) {
-            const int position = index + __builtin_ctzll(mask);
-            if (position > last)
-                return -1;
-            if (pattern.beginsAt(data + position))
-                return position;
-        }
+    WIDE __m256i test(const uchar *at) const
+    {
+        return _mm256_or_si256(loadAt(at), _mm256_xor_si256(loadAt(at + 1), _mm256_set1_epi8(1)));
     }
-    return findFirst(data, index, end, pattern);
+    WIDE bool anyIn(__m256i a, __m256i b, __m256i c, __m256i d) const
+    {
+        const __m256i least = _mm256_min_epu8(_mm256_min_epu8(a, b), _mm256_min_epu8(c, d));
+        const __m256i hits = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
+        return !_mm256_testz_si256(hits, hits);
+    }
+    WIDE quint64 mask(__m256i low, __m256i high) const
+    {
+        const __m256i zero = _mm256_setzero_si256();
+        return quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero))))
+               | quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))) << 32;
+    }
+};
+
+// Any other pair: a byte of test() is all ones where both bytes compare equal.
+struct BytePair
+{
+    uchar first;
+    uchar second;
+    WIDE __m256i test(const uchar *at) const
+    {
+        return _mm256_and_si256(_mm256_cmpeq_epi8(loadAt(at), _mm256_set1_epi8(char(first))),
+                                _mm256_cmpeq_epi8(loadAt(at + 1), _mm256_set1_epi8(char(second))));
+    }
+    WIDE bool anyIn(__m256i a, __m256i b, __m256i c, __m256i d) const
+    {
+        const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
+        return !_mm256_testz_si256(any, any);
+    }
+    WIDE quint64 mask(__m256i low, __m256i high) const
+    {
+        return quint64(quint32(_mm256_movemask_epi8(low)))
+               | quint64(quint32(_mm256_movemask_epi8(high))) << 32;
+    }
+};
+
+// The cheaper test on bytes 1 and 2 (00 01) or 2 and 3 (01 suffix), `offset` bytes after a
+// position, then the full one. Most stretches of 128 positions hold no candidate at all and cost
+// one test.
+template <typename Pair, typename Pattern>
+WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &pattern,
+                     const Pair &pair, int offset, int *found, int capacity)
+{
+    int count = 0;
+    // Writes the start codes among the candidates of `mask` (bit i: position index + i).
+    const auto take = [&](int index, quint64 mask) {
+        for (; mask != 0; mask &= mask - 1) {
+            const int position = index + __builtin_ctzll(mask);
+            if (pattern.beginsAt(data + position)) {
+                found[count++] = position;
+                if (count == capacity)
+                    return false;
+            }
+        }
+        return true;
+    };
+    int index = from;
+    // Each test of 64 positions reads 65 bytes from index + offset, so every candidate it gives
+    // ends before `end`.
+    for (; index + offset + 129 <= end; index += 128) {
+        const uchar *at = data + index + offset;
+        const __m256i tested0 = pair.test(at);
+        const __m256i tested1 = pair.test(at + 32);
+        const __m256i tested2 = pair.test(at + 64);
+        const __m256i tested3 = pair.test(at + 96);
+        if (!pair.anyIn(tested0, tested1, tested2, tested3))
+            continue;
+        if (!take(index, pair.mask(tested0, tested1))
+            || !take(index + 64, pair.mask(tested2, tested3)))
+            return count;
+    }
+    for (; index + offset + 65 <= end; index += 64) {
+        const uchar *at = data + index + offset;
+        if (!take(index, pair.mask(pair.test(at), pair.test(at + 32))))
+            return count;
+    }
+    return count + findAll(data, index, end, pattern, found + count, capacity - count);
 }
 #endif
 
@@ -127,13 +199,28 @@ int findStartCodePortably(const uchar *data, int from, int end, const StartCodeP
 
 int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern)
 {
+    int found;
+    return findStartCodes(data, from, end, pattern, &found, 1) == 1 ? found : -1;
+}
+
+int findStartCodesPortably(const uchar *data, int from, int end, const StartCodePattern &pattern,
+                           int *found, int capacity)
+{
+    if (pattern.length == StartCode::length)
+        return findAll(data, from, end, StartCode(), found, capacity);
+    return findAll(data, from, end, StartCodeWithSuffix{pattern.suffix}, found, capacity);
+}
+
+int findStartCodes(const uchar *data, int from, int end, const StartCodePattern &pattern,
+                   int *found, int capacity)
+{
 #ifdef HAVE_WIDE_VECTOR_SEARCH
     if (__builtin_cpu_supports("avx2")) {
         if (pattern.length == StartCode::length)
-            return findFirstWide(data, from, end, StartCode(), 0, 1, 1);
-        return findFirstWide(data, from, end, StartCodeWithSuffix{pattern.suffix}, 1,
-                             pattern.suffix, 2);
+            return findAllWide(data, from, end, StartCode(), ZeroOnePair(), 1, found, capacity);
+        return findAllWide(data, from, end, StartCodeWithSuffix{pattern.suffix},
+                           BytePair{1, pattern.suffix}, 2, found, capacity);
     }
 #endif
-    return findStartCodePortably(data, from, end, pattern);
+    return findStartCodesPortably(data, from, end, pattern, found, capacity);
 }

@@ -22,3 +22,12 @@ constexpr StartCodePattern startCodeWith(uchar suffix)
 int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern);
 // The same without them, as on processors that lack them.
 int findStartCodePortably(const uchar *data, int from, int end, const StartCodePattern &pattern);
+
+// Every occurrence as findStartCode finds them, in order, written to `found` until `capacity`
+// (at least 1) of them are there; returns how many were written. When that is `capacity` there
+// may be more: the next call goes on from one past the last one written. One call finds many
+// start codes without starting its search over for each.
+int findStartCodes(const uchar *data, int from, int end, const StartCodePattern &pattern,
+                   int *found, int capacity);
+int findStartCodesPortably(const uchar *data, int from, int end, const StartCodePattern &pattern,
+                           int *found, int capacity);

@@ -5,6 +5,8 @@
 #include <QtTest>
 
 #include <random>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,6 +14,20 @@ namespace {
 int plainSearch(const QByteArray &bytes, int from, int end, const QByteArray &pattern)
 {
     return bytes.left(end).indexOf(pattern, from);
+}
+
+// Every index >= from where 00 00 01 (followed by `suffix` unless it is negative) lies wholly
+// before `end`, tested byte by byte.
+QList<int> plainStartCodes(const QByteArray &bytes, int from, int end, int suffix)
+{
+    const int length = suffix < 0 ? 3 : 4;
+    QList<int> found;
+    for (int index = from; index + length <= end; ++index) {
+        if (bytes[index] == 0 && bytes[index + 1] == 0 && bytes[index + 2] == 1
+            && (suffix < 0 || uchar(bytes[index + 3]) == suffix))
+            found << index;
+    }
+    return found;
 }
 
 const uchar *dataOf(const QByteArray &bytes)
@@ -33,6 +49,35 @@ void addSearchRows()
     QTest::addColumn<quintptr>("search");
     QTest::newRow("used") << quintptr(&findStartCode);
     QTest::newRow("portable") << quintptr(&findStartCodePortably);
+}
+
+using MultipleSearch = int (*)(const uchar *data, int from, int end,
+                               const StartCodePattern &pattern, int *found, int capacity);
+
+// Every start code that repeated calls of `search` find, each call going on after the last one
+// the previous call filled in.
+QList<int> foundByCalls(MultipleSearch search, const QByteArray &bytes, int from, int end,
+                        const StartCodePattern &pattern, int capacity)
+{
+    QList<int> all;
+    std::vector<int> found(size_t(capacity) + 1, -7); // one more, to see that none is written
+    for (;;) {
+        const int count = search(dataOf(bytes), from, end, pattern, found.data(), capacity);
+        if (count < 0 || count > capacity || found[size_t(capacity)] != -7)
+            return {-1};
+        for (int i = 0; i < count; ++i)
+            all << found[size_t(i)];
+        if (count < capacity)
+            return all;
+        from = found[size_t(count - 1)] + 1;
+    }
+}
+
+// Columns for the searches for many start codes: which one, and how many a call may find.
+void addMultipleSearchColumns()
+{
+    QTest::addColumn<quintptr>("search");
+    QTest::addColumn<int>("capacity");
 }
 
 } // namespace
@@ -91,6 +136,97 @@ private slots:
                          plainSearch(bytes, from, end, QByteArray::fromHex("000001")));
                 QCOMPARE(findStartCode(dataOf(bytes), from, end, startCodeWith(0xB5)),
                          plainSearch(bytes, from, end, startCode(0xB5)));
+            }
+        }
+    }
+
+    // Start codes placed where the wide search's 64-byte chunks and the range's ends cut them:
+    // each is found once, in order, and only when it lies wholly inside the range.
+    void findsEveryStartCodeInOrder_data()
+    {
+        addMultipleSearchColumns();
+        QTest::addColumn<QList<int>>("positions");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("end");
+        const QList<QPair<const char *, QList<int>>> layouts = {
+            {"none", {}},
+            {"at the front", {0}},
+            {"across the first chunk's end", {61, 62, 63}},
+            {"first in the second chunk", {64}},
+            {"across the second chunk's end", {126, 131}},
+            {"3-byte codes back to back", {10, 13, 16, 60, 63, 190, 193}},
+            {"back to back", {10, 14, 18, 22, 26, 30, 34, 38, 42, 46, 50, 54, 58, 62, 66}},
+            {"at the end", {196}},
+            {"cut by the end", {197}},
+            {"cut by the end after one", {3, 198}},
+        };
+        for (const auto &layout : layouts) {
+            for (int capacity : {1, 2, 3, 64}) {
+                for (const auto &[name, search] :
+                     {std::pair<const char *, quintptr>{"used", quintptr(&findStartCodes)},
+                      {"portable", quintptr(&findStartCodesPortably)}}) {
+                    for (int from : {0, 1, 63}) {
+                        QTest::addRow("%s, %s, %d at a time, from %d", layout.first, name,
+                                      capacity, from)
+                            << search << capacity << layout.second << from << 200;
+                    }
+                }
+            }
+        }
+    }
+    void findsEveryStartCodeInOrder()
+    {
+        QFETCH(quintptr, search);
+        QFETCH(int, capacity);
+        QFETCH(QList<int>, positions);
+        QFETCH(int, from);
+        QFETCH(int, end);
+        QByteArray bytes(end, char(0xA5));
+        for (int position : positions)
+            bytes.replace(position, qMin(4, end - position), startCode(0xB6).left(end - position));
+        const auto multiple = reinterpret_cast<MultipleSearch>(search);
+        QCOMPARE(foundByCalls(multiple, bytes, from, end, anyStartCode, capacity),
+                 plainStartCodes(bytes, from, end, -1));
+        QCOMPARE(foundByCalls(multiple, bytes, from, end, startCodeWith(0xB6), capacity),
+                 plainStartCodes(bytes, from, end, 0xB6));
+        QCOMPARE(foundByCalls(multiple, bytes, from, end, startCodeWith(0xB5), capacity),
+                 QList<int>());
+    }
+
+    // Dense streams with overlapping and near-miss codes, from every start index and to ends that
+    // cut through the last codes.
+    void findsWhatAPlainSearchFinds_data()
+    {
+        addMultipleSearchColumns();
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 6; ++seed) {
+            const QByteArray name = "seed " + QByteArray::number(seed);
+            for (int capacity : {1, 3, 64}) {
+                QTest::addRow("%s, used, %d at a time", name.constData(), capacity)
+                    << quintptr(&findStartCodes) << capacity << seed;
+                QTest::addRow("%s, portable, %d at a time", name.constData(), capacity)
+                    << quintptr(&findStartCodesPortably) << capacity << seed;
+            }
+        }
+    }
+    void findsWhatAPlainSearchFinds()
+    {
+        QFETCH(quintptr, search);
+        QFETCH(int, capacity);
+        QFETCH(int, seed);
+        const auto multiple = reinterpret_cast<MultipleSearch>(search);
+        std::mt19937 random{quint32(seed)};
+        const char alphabet[] = {0, 0, 0, 1, 2, char(0xB5), char(0x0D), char(0xFF)};
+        QByteArray bytes(330, '\0');
+        for (char &byte : bytes)
+            byte = alphabet[random() % sizeof alphabet];
+        for (int from = 0; from <= bytes.size(); ++from) {
+            for (int end : {int(bytes.size()), int(bytes.size()) - 1, from + 70, from + 130}) {
+                end = qMin(end, int(bytes.size()));
+                QCOMPARE(foundByCalls(multiple, bytes, from, end, anyStartCode, capacity),
+                         plainStartCodes(bytes, from, end, -1));
+                QCOMPARE(foundByCalls(multiple, bytes, from, end, startCodeWith(0xB5), capacity),
+                         plainStartCodes(bytes, from, end, 0xB5));
             }
         }
     }
