@@ -468,6 +468,24 @@ private slots:
                  QByteArray("disabling progress indication\nanalysing mpeg-4 part 2 frame count of: "
                             "mpeg4-nob.m4v\nCouldn't write to standard output.\nframecount: 60"));
     }
+
+    // A reader that has closed standard output before the object comes (the shell's `true`
+    // has ended by the time Gopscan starts): the same line, not a process ended by the
+    // broken pipe (its status would be 141).
+    void closedStandardOutput()
+    {
+        QProcess process;
+        process.setWorkingDirectory(videoFolder());
+        process.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("{ sleep 0.5; \"$0\" \"$@\"; echo \" status $?\" >&2; } | true"),
+                       QStringLiteral(GOPSCAN_BIN), QStringLiteral("mpeg4-nob.m4v"), QStringLiteral("json"),
+                       QStringLiteral("noprogress")});
+        QVERIFY(process.waitForFinished());
+        QCOMPARE(process.readAllStandardError(),
+                 QByteArray("disabling progress indication\nanalysing mpeg-4 part 2 frame count of: "
+                            "mpeg4-nob.m4v\nCouldn't write to standard output.\nframecount: 60 status 1\n"));
+    }
 };
 
 QTEST_GUILESS_MAIN(GopscanStructureTest)
