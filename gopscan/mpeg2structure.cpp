@@ -43,20 +43,21 @@ FrameType frameType(quint32 codingType)
     }
 }
 
+// The headers read, by start code.
+constexpr HeaderBytes headers[] = {
+    {pictureStartCode, pictureStartCode, pictureHeaderBytes},
+    {groupStartCode, groupStartCode, groupHeaderBytes},
+    {extensionStartCode, extensionStartCode, pictureCodingExtensionBytes},
+};
+
 class Mpeg2Structure : public StructureExaminer
 {
 public:
     bool examine(const uchar *data, int position, int end, bool atEnd) override
     {
         const uchar code = data[position + 3];
-        int length = 0;
-        if (code == pictureStartCode)
-            length = pictureHeaderBytes;
-        else if (code == groupStartCode)
-            length = groupHeaderBytes;
-        else if (code == extensionStartCode)
-            length = pictureCodingExtensionBytes;
-        else
+        const int length = headerBytesOf(code, headers);
+        if (length == 0)
             return true;
         const int from = position + startCodeLength;
         if (from + length > end && !atEnd)

@@ -38,20 +38,21 @@ int timeIncrementBits(quint32 resolution)
     return bits;
 }
 
+// The headers read, by start code.
+constexpr HeaderBytes headers[] = {
+    {vopStartCode, vopStartCode, vopHeaderBytes},
+    {groupOfVopStartCode, groupOfVopStartCode, groupOfVopBytes},
+    {firstVideoObjectLayer, lastVideoObjectLayer, videoObjectLayerBytes},
+};
+
 class Mpeg4Structure : public StructureExaminer
 {
 public:
     bool examine(const uchar *data, int position, int end, bool atEnd) override
     {
         const uchar code = data[position + 3];
-        int length = 0;
-        if (code == vopStartCode)
-            length = vopHeaderBytes;
-        else if (code == groupOfVopStartCode)
-            length = groupOfVopBytes;
-        else if (code >= firstVideoObjectLayer && code <= lastVideoObjectLayer)
-            length = videoObjectLayerBytes;
-        else
+        const int length = headerBytesOf(code, headers);
+        if (length == 0)
             return true;
         const int from = position + startCodeLength;
         if (from + length > end && !atEnd)

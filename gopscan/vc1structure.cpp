@@ -48,20 +48,21 @@ FrameType readFirstFieldType(BitReader &reader)
     return types[reader.bits(3)];
 }
 
+// The headers read, by start code.
+constexpr HeaderBytes headers[] = {
+    {frameStartCode, frameStartCode, frameHeaderBytes},
+    {entryPointStartCode, entryPointStartCode, entryPointHeaderBytes},
+    {sequenceStartCode, sequenceStartCode, sequenceHeaderBytes},
+};
+
 class Vc1Structure : public StructureExaminer
 {
 public:
     bool examine(const uchar *data, int position, int end, bool atEnd) override
     {
         const uchar code = data[position + 3];
-        int length = 0;
-        if (code == frameStartCode)
-            length = frameHeaderBytes;
-        else if (code == entryPointStartCode)
-            length = entryPointHeaderBytes;
-        else if (code == sequenceStartCode)
-            length = sequenceHeaderBytes;
-        else
+        const int length = headerBytesOf(code, headers);
+        if (length == 0)
             return true;
         const int from = position + startCodeLength;
         // A frame header may take a further byte where an emulation prevention byte comes
