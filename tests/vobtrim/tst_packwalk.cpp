@@ -1,6 +1,7 @@
 // The .sub walk: packs, the packets inside them by their length fields, and
 // every way an item can fail to read; a forward walk reads forward in blocks.
 #include "vobsub/blocksizes.h"
+#include "failingdevice.h"
 #include "vobsub/packwalk.h"
 #include "programstream.h"
 
@@ -155,27 +156,10 @@ void PackWalkTest::stopsAtBadItems()
     QCOMPARE(last, step);
 }
 
-namespace {
-
-// A device whose reads fail after the first bytes.
-class FailingBuffer : public QBuffer
-{
-public:
-    using QBuffer::QBuffer;
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        return pos() >= 10 ? -1 : QBuffer::readData(data, qMin<qint64>(maxSize, 10 - pos()));
-    }
-};
-
-} // namespace
-
 void PackWalkTest::failedReadIsNotTheEnd()
 {
     QByteArray data = ps::pack() + ps::padding(20);
-    FailingBuffer input(&data);
+    FailingBuffer input(&data, 10);
     QVERIFY(input.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
     PackWalk walk(input, walkBlockSize);
     StreamItem item;

@@ -1,6 +1,7 @@
 // Stage 3 of a one-track cut: the cut .sub is exactly the kept entries' bytes,
 // streamed in blocks; a read that falls short is a read failure, not a clip.
 #include "vobsub/indexrecords.h"
+#include "failingdevice.h"
 #include "vobsub/subcontent.h"
 
 #include <QBuffer>
@@ -48,28 +49,6 @@ class ShortBuffer : public QBuffer
 public:
     using QBuffer::QBuffer;
     qint64 size() const override { return QBuffer::size() + 1000; }
-};
-
-// A device whose reads fail from a byte on, as a bad disk's do.
-class FailingBuffer : public QBuffer
-{
-public:
-    FailingBuffer(QByteArray *data, qint64 failFrom)
-        : QBuffer(data)
-        , failFrom(failFrom)
-    {
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (pos() >= failFrom)
-            return -1;
-        return QBuffer::readData(data, qMin(maxSize, failFrom - pos()));
-    }
-
-private:
-    qint64 failFrom;
 };
 
 } // namespace

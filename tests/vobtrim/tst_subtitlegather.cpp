@@ -2,6 +2,7 @@
 // whole and in file order, until its size is complete; every bad input named.
 // The one walk of stage 1 must give the same for an entry at that position.
 #include "programstream.h"
+#include "failingdevice.h"
 #include "vobsub/blocksizes.h"
 #include "vobsub/subtitlegather.h"
 #include "vobsub/subtitlewalk.h"
@@ -41,26 +42,6 @@ Packs interleaved()
         ps::pack() + ps::subtitle(0x20, true, ps::subtitleStart(10, 10)),
     };
 }
-
-// A device whose reads fail from a given position on.
-class FailingBuffer : public QBuffer
-{
-public:
-    FailingBuffer(QByteArray *data, qint64 failFrom)
-        : QBuffer(data)
-        , failFrom(failFrom)
-    {
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        return pos() >= failFrom ? -1 : QBuffer::readData(data, qMin(maxSize, failFrom - pos()));
-    }
-
-private:
-    qint64 failFrom;
-};
 
 // One entry at the position, walked as stage 1 walks an index.
 WalkedSubtitles walkedAt(QIODevice &input, qint64 position, IndexRecords &records)
