@@ -37,35 +37,18 @@ size=$(stat -c %s "$work/film.sup")
 echo "== film.sup: $size bytes; cut list: $ranges ranges, half of the film"
 cat "$work/film.sup" > /dev/null
 
-python3 - "$runs" "$work" \
+# In turns, each after a sync and with 384 MB touched and freed first (see bench/turns.py).
+# shellcheck disable=SC2046 # one figure per word
+set -- $(REMOVE="$work/copy.sup:$work/out/film_cut.sup" python3 "$root/bench/turns.py" "$runs" \
     "cp '$work/film.sup' '$work/copy.sup' && sync --data '$work/copy.sup'" \
     "'$vobtrim' '$work/film.sup' '$cutlist' '$work/out'" \
-    "'$vobtrim' --version > /dev/null" <<'PY'
-import os, statistics, subprocess, sys, time
-
-runs, work, commands = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
+    "'$vobtrim' --version > /dev/null")
+python3 - "$@" <<'PY'
+import sys
+figures = [float(value) for value in sys.argv[1:]]
 names = ["cp + fdatasync", "vobtrim", "vobtrim --version"]
-times = [[] for _ in commands]
-cpu = [[] for _ in commands]
-peaks = [0 for _ in commands]
-for _ in range(runs):
-    for number, command in enumerate(commands):
-        for path in (os.path.join(work, "copy.sup"), os.path.join(work, "out", "film_cut.sup")):
-            if os.path.exists(path):
-                os.remove(path)
-        # Nothing left to write back from the command before.
-        os.sync()
-        start = time.perf_counter()
-        child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(child.pid, 0)
-        times[number].append(time.perf_counter() - start)
-        cpu[number].append(usage.ru_utime + usage.ru_stime)
-        if status != 0:
-            sys.exit("failed: " + command)
-        peaks[number] = max(peaks[number], usage.ru_maxrss)
-medians = [statistics.median(t) for t in times]
-for name, median, used in zip(names, medians, cpu):
-    print("%-18s %.3f s wall, %.3f s CPU" % (name, median, statistics.median(used)))
-print("vobtrim / (cp + fdatasync): %.2f" % (medians[1] / medians[0]))
-print("vobtrim peak resident memory: %.1f MB" % (peaks[1] / 1024))
+for number, name in enumerate(names):
+    print("%-18s %.3f s wall, %.3f s CPU" % (name, figures[3 * number], figures[3 * number + 1]))
+print("vobtrim / (cp + fdatasync): %.2f" % (figures[3] / figures[0]))
+print("vobtrim peak resident memory: %.1f MB" % (figures[5] / 1024))
 PY

@@ -53,41 +53,19 @@ cues=$(grep -c -- '-->' "$work/film.srt")
 ranges=$(echo "$cutlist" | tr ',' '\n' | wc -l)
 echo "$bytes bytes, $cues cues, $ranges ranges"
 
-# Runs the commands in turns, RUNS times, each after a sync; prints per command its median
-# wall time and peak resident memory (KiB). A command is one or more argument lists joined by
-# " ;; " and run one after the other without a shell (the time is their sum).
-python3 - "$runs" "$work" \
-    "$vobtrim ;;; $work/film.srt ;;; $cutlist ;;; $work/out" \
-    "cp ;;; $work/film.srt ;;; $work/copy.srt" \
-    "cp ;;; $work/film.srt ;;; $work/copy.srt ;; sync ;;; --data ;;; $work/copy.srt" <<'PY'
-import os, statistics, subprocess, sys, time
-
-runs, work, commands = int(sys.argv[1]), sys.argv[2], sys.argv[3:]
-steps = [[step.split(" ;;; ") for step in command.split(" ;; ")] for command in commands]
-times = [[] for _ in commands]
-cpu = [[] for _ in commands]
-peaks = [0 for _ in commands]
-for _ in range(runs):
-    for number, command in enumerate(steps):
-        for name in ("copy.srt", "out/film_cut.srt"):
-            if os.path.exists(os.path.join(work, name)):
-                os.remove(os.path.join(work, name))
-        os.sync()
-        start = time.perf_counter()
-        used = 0.0
-        for argv in command:
-            child = subprocess.Popen(argv, stderr=subprocess.DEVNULL)
-            _, status, usage = os.wait4(child.pid, 0)
-            if status != 0:
-                sys.exit("failed: " + " ".join(argv))
-            peaks[number] = max(peaks[number], usage.ru_maxrss)
-            used += usage.ru_utime + usage.ru_stime
-        times[number].append(time.perf_counter() - start)
-        cpu[number].append(used)
-vobtrim, cp, cp_sync = (statistics.median(t) for t in times)
+# In turns, each after a sync and with 384 MB touched and freed first (see bench/turns.py).
+# shellcheck disable=SC2046 # one figure per word
+set -- $(REMOVE="$work/copy.srt:$work/out/film_cut.srt" python3 "$root/bench/turns.py" "$runs" \
+    "'$vobtrim' '$work/film.srt' '$cutlist' '$work/out'" \
+    "cp '$work/film.srt' '$work/copy.srt'" \
+    "cp '$work/film.srt' '$work/copy.srt' && sync --data '$work/copy.srt'")
+python3 - "$runs" "$@" <<'PY'
+import sys
+runs, figures = int(sys.argv[1]), [float(value) for value in sys.argv[2:]]
+vobtrim, cp, cp_sync = figures[0], figures[3], figures[6]
 print("median of %d runs in turns:" % runs)
 print("  vobtrim                    %.3f s (aim: under 0.100 s) %s, CPU %.3f s, peak memory %.1f MiB" % (
-    vobtrim, "met" if vobtrim < 0.1 else "MISSED", statistics.median(cpu[0]), peaks[0] / 1024))
+    vobtrim, "met" if vobtrim < 0.1 else "MISSED", figures[1], figures[2] / 1024))
 print("  cp                         %.3f s, vobtrim / cp %.2f" % (cp, vobtrim / cp))
 print("  cp + sync --data the copy  %.3f s, vobtrim / (cp + sync) %.2f" % (cp_sync, vobtrim / cp_sync))
 PY

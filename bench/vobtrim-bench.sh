@@ -158,41 +158,7 @@ half_cutlist() {
 # be a list, such as a copy and its sync); the files named in REMOVE
 # (colon-separated) go before each run.
 measure() {
-    python3 - "$runs" "$@" <<'PY'
-import os, statistics, subprocess, sys, time
-
-runs, remove, commands = int(sys.argv[1]), os.environ.get("REMOVE", "").split(":"), sys.argv[2:]
-times = [[] for _ in commands]
-cpu = [[] for _ in commands]
-peaks = [0 for _ in commands]
-page = os.sysconf("SC_PAGE_SIZE")
-for _ in range(runs):
-    for number, command in enumerate(commands):
-        for path in remove:
-            if path and os.path.exists(path):
-                os.remove(path)
-        # Nothing left to write back from the command before: a flush (cp's
-        # sync, vobtrim's fdatasync) can commit the file system's journal and
-        # so wait for every dirty page, the last command's copy included.
-        os.sync()
-        # On a virtual machine freed memory goes back to the host; the first
-        # command after a quiet moment would pay a fault for every page it
-        # touches. Touching and freeing 384 MB first gives every command the
-        # same start. A process of its own: the command's peak memory must
-        # not count it.
-        subprocess.run([sys.executable, "-c", "warm = bytearray(384 << 20)\n"
-                        "for at in range(0, len(warm), %d): warm[at] = 1" % page], check=True)
-        start = time.perf_counter()
-        child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(child.pid, 0)
-        times[number].append(time.perf_counter() - start)
-        cpu[number].append(usage.ru_utime + usage.ru_stime)
-        if status != 0:
-            sys.exit("failed: " + command)
-        peaks[number] = max(peaks[number], usage.ru_maxrss)
-for number in range(len(commands)):
-    print("%.3f %.3f %d" % (statistics.median(times[number]), statistics.median(cpu[number]), peaks[number]))
-PY
+    python3 "$root/bench/turns.py" "$runs" "$@"
 }
 
 # Cuts NAME.idx with the cut list, against cp and cp + flush of NAME.sub, and
