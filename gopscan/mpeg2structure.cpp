@@ -1,10 +1,9 @@
 #include "mpeg2structure.h"
 
-#include "bitreader.h"
+#include "headerstructure.h"
 
 namespace {
 
-constexpr int startCodeLength = 4; // 00 00 01 and the start code value
 
 // Start code values.
 constexpr uchar pictureStartCode = 0x00;
@@ -50,19 +49,16 @@ constexpr HeaderBytes headers[] = {
     {extensionStartCode, extensionStartCode, pictureCodingExtensionBytes},
 };
 
-class Mpeg2Structure : public StructureExaminer
+class Mpeg2Structure : public HeaderStructure
 {
 public:
-    bool examine(const uchar *data, int position, int end, bool atEnd) override
+    Mpeg2Structure()
+        : HeaderStructure(headers, false)
     {
-        const uchar code = data[position + 3];
-        const int length = headerBytesOf(code, headers);
-        if (length == 0)
-            return true;
-        const int from = position + startCodeLength;
-        if (from + length > end && !atEnd)
-            return false;
-        BitReader reader(data, from, end, false);
+    }
+
+    bool readHeader(uchar code, BitReader &reader, bool /*atEnd*/) override
+    {
         if (code == pictureStartCode) {
             reader.bits(10); // temporal_reference
             m_pictureType = frameType(reader.bits(3));

@@ -1,10 +1,9 @@
 #include "mpeg4structure.h"
 
-#include "bitreader.h"
+#include "headerstructure.h"
 
 namespace {
 
-constexpr int startCodeLength = 4; // 00 00 01 and the start code value
 
 // Start code values.
 constexpr uchar firstVideoObjectLayer = 0x20;
@@ -45,19 +44,16 @@ constexpr HeaderBytes headers[] = {
     {firstVideoObjectLayer, lastVideoObjectLayer, videoObjectLayerBytes},
 };
 
-class Mpeg4Structure : public StructureExaminer
+class Mpeg4Structure : public HeaderStructure
 {
 public:
-    bool examine(const uchar *data, int position, int end, bool atEnd) override
+    Mpeg4Structure()
+        : HeaderStructure(headers, false)
     {
-        const uchar code = data[position + 3];
-        const int length = headerBytesOf(code, headers);
-        if (length == 0)
-            return true;
-        const int from = position + startCodeLength;
-        if (from + length > end && !atEnd)
-            return false;
-        BitReader reader(data, from, end, false);
+    }
+
+    bool readHeader(uchar code, BitReader &reader, bool /*atEnd*/) override
+    {
         if (code == vopStartCode)
             takeVop(reader);
         else if (code == groupOfVopStartCode)

@@ -10,25 +10,13 @@
 #include <cstddef>
 
 // A header a structure examiner reads after start codes first..last, and the bytes after the
-// start code it needs: one row per header in each format's table.
+// start code it needs: one row per header in each format's table (headerstructure.h).
 struct HeaderBytes
 {
     uchar first;
     uchar last;
     int bytes;
 };
-
-// The bytes the header after start code `code` needs, by the format's table; 0 for a start
-// code the examiner passes over.
-template <std::size_t count>
-constexpr int headerBytesOf(uchar code, const HeaderBytes (&table)[count])
-{
-    for (const HeaderBytes &header : table) {
-        if (code >= header.first && code <= header.last)
-            return header.bytes;
-    }
-    return 0;
-}
 
 // In the order the report names them; the first three are always named.
 enum class FrameType { I, P, B, SI, SP, BI, Skipped, S, NotCoded };

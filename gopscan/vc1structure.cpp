@@ -1,10 +1,9 @@
 #include "vc1structure.h"
 
-#include "bitreader.h"
+#include "headerstructure.h"
 
 namespace {
 
-constexpr int startCodeLength = 4; // 00 00 01 and the start code value
 
 // Start code values (BDU types).
 constexpr uchar frameStartCode = 0x0D;
@@ -55,21 +54,18 @@ constexpr HeaderBytes headers[] = {
     {sequenceStartCode, sequenceStartCode, sequenceHeaderBytes},
 };
 
-class Vc1Structure : public StructureExaminer
+class Vc1Structure : public HeaderStructure
 {
 public:
-    bool examine(const uchar *data, int position, int end, bool atEnd) override
+    Vc1Structure()
+        : HeaderStructure(headers, true)
     {
-        const uchar code = data[position + 3];
-        const int length = headerBytesOf(code, headers);
-        if (length == 0)
-            return true;
-        const int from = position + startCodeLength;
-        // A frame header may take a further byte where an emulation prevention byte comes
-        // first; a second read after the next block finds it.
-        BitReader reader(data, from, end, true);
-        if (from + length > end && !atEnd)
-            return false;
+    }
+
+    // A frame header may take a further byte where an emulation prevention byte comes first;
+    // a second read after the next block finds it.
+    bool readHeader(uchar code, BitReader &reader, bool atEnd) override
+    {
         if (code == sequenceStartCode) {
             reader.bits(bitsBeforeInterlace);
             m_interlace = reader.flag();
