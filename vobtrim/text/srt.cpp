@@ -37,8 +37,9 @@ TextTrack readSrt(const QByteArray &text)
                 break;
             // A cue without the blank line before it: readers start a new cue there, so
             // cutting it as text of this one would leave it at its old time.
+            // A timing line holds an arrow: the cheap test first, as most lines are text.
             TextCue next;
-            if (readCueTiming(text, line.begin, line.end, srtClock, next)) {
+            if (holdsArrow(text, line.begin, line.end) && readCueTiming(text, line.begin, line.end, srtClock, next)) {
                 track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
                 return track;
             }

@@ -10,14 +10,14 @@ bool isDigit(char c)
 }
 
 // Reads 1 to maxDigits digits; the count read, 0 for none or for more than maxDigits.
-int readDigits(const QByteArray &text, int at, int limit, int maxDigits, qint64 &value)
+int readDigits(const char *data, int at, int limit, int maxDigits, qint64 &value)
 {
     value = 0;
     int count = 0;
-    while (at + count < limit && isDigit(text.at(at + count))) {
+    while (at + count < limit && isDigit(data[at + count])) {
         if (count == maxDigits)
             return 0;
-        value = value * 10 + (text.at(at + count) - '0');
+        value = value * 10 + (data[at + count] - '0');
         ++count;
     }
     return count;
@@ -27,20 +27,36 @@ constexpr qint64 msPerSecond = 1000;
 constexpr qint64 msPerMinute = 60 * msPerSecond;
 constexpr qint64 msPerHour = 60 * msPerMinute;
 
+// Digits of the largest qint64.
+constexpr int maxWrittenDigits = 19;
+
+// Writes value (>= 0) in decimal at to, with leading zeros up to minimumDigits (at most
+// maxWrittenDigits in all); hands back the end. Times are written into a small buffer and
+// appended once: appending byte by byte cost more than reading the cues.
+char *writeDigits(char *to, qint64 value, int minimumDigits)
+{
+    char reversed[maxWrittenDigits];
+    int count = 0;
+    do {
+        reversed[count++] = char('0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    for (int i = count; i < minimumDigits; ++i)
+        *to++ = '0';
+    while (count > 0)
+        *to++ = reversed[--count];
+    return to;
+}
+
 } // namespace
 
 void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
 {
-    char digits[24];
-    int count = 0;
-    do {
-        digits[count++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = count; i < minimumDigits; ++i)
-        out.append('0');
-    while (count > 0)
-        out.append(digits[--count]);
+    char digits[maxWrittenDigits];
+    const int count = int(writeDigits(digits, value, 0) - digits);
+    if (count < minimumDigits)
+        out.append(minimumDigits - count, '0');
+    out.append(digits, count);
 }
 
 bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
@@ -51,13 +67,14 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
     int digits[3] = {0, 0, 0};
     int count = 0;
     int position = at;
+    const char *const data = text.constData();
     while (count < 3) {
-        digits[count] = readDigits(text, position, limit, count == 0 ? maxHourDigits : 2, groups[count]);
+        digits[count] = readDigits(data, position, limit, count == 0 ? maxHourDigits : 2, groups[count]);
         if (digits[count] == 0)
             return false;
         position += digits[count];
         ++count;
-        if (position >= limit || text.at(position) != ':')
+        if (position >= limit || data[position] != ':')
             break;
         ++position;
     }
@@ -66,15 +83,15 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
     const int first = count - 2; // the minutes group
     if (digits[first] != 2 || digits[first + 1] != 2 || groups[first] >= 60 || groups[first + 1] >= 60)
         return false;
-    if (position >= limit || !std::strchr(syntax.separators, text.at(position)) || text.at(position) == '\0')
+    if (position >= limit || !std::strchr(syntax.separators, data[position]) || data[position] == '\0')
         return false;
-    field.separator = text.at(position);
+    field.separator = data[position];
     ++position;
     qint64 fraction = 0;
-    if (readDigits(text, position, limit, syntax.fractionDigits, fraction) != syntax.fractionDigits)
+    if (readDigits(data, position, limit, syntax.fractionDigits, fraction) != syntax.fractionDigits)
         return false;
     position += syntax.fractionDigits;
-    if (position < limit && isDigit(text.at(position)))
+    if (position < limit && isDigit(data[position]))
         return false;
     field.hasHours = count == 3;
     const qint64 hours = field.hasHours ? groups[0] : 0;
@@ -97,13 +114,17 @@ void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const
         fraction = time % msPerSecond;
     }
     const qint64 hours = time / msPerHour;
+    // Hours, minutes, seconds, their separators, the fraction.
+    char written[maxWrittenDigits + 1 + 2 + 1 + 2 + 1 + 3];
+    char *at = written;
     if (field.hasHours || hours > 0 || !syntax.hoursOptional) {
-        appendDigits(out, hours, syntax.minimumHourDigits);
-        out.append(':');
+        at = writeDigits(at, hours, syntax.minimumHourDigits);
+        *at++ = ':';
     }
-    appendDigits(out, time / msPerMinute % 60, 2);
-    out.append(':');
-    appendDigits(out, time / msPerSecond % 60, 2);
-    out.append(field.separator);
-    appendDigits(out, fraction, syntax.fractionDigits);
+    at = writeDigits(at, time / msPerMinute % 60, 2);
+    *at++ = ':';
+    at = writeDigits(at, time / msPerSecond % 60, 2);
+    *at++ = field.separator;
+    at = writeDigits(at, fraction, syntax.fractionDigits);
+    out.append(written, int(at - written));
 }

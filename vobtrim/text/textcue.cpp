@@ -49,9 +49,17 @@ bool readCueTiming(const QByteArray &text, int lineBegin, int lineEnd, const Clo
 
 bool holdsArrow(const QByteArray &text, int begin, int end)
 {
-    for (int i = begin; i + arrowLength <= end; ++i) {
-        if (text.at(i) == '-' && std::memcmp(text.constData() + i, arrow, arrowLength) == 0)
+    const char *const data = text.constData();
+    int at = begin;
+    while (end - at >= arrowLength) {
+        // memchr: most lines hold no dash at all.
+        const void *dash = std::memchr(data + at, arrow[0], size_t(end - at - arrowLength + 1));
+        if (!dash)
+            return false;
+        at = int(static_cast<const char *>(dash) - data);
+        if (std::memcmp(data + at, arrow, arrowLength) == 0)
             return true;
+        ++at;
     }
     return false;
 }

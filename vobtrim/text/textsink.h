@@ -1,5 +1,5 @@
 // Where a text writer puts the cut: held whole (cutText, the tests), or written to a device
-// in blocks of about 1 MiB, encoded like the input with its mark in front, so that memory
+// in blocks of about 256 KiB, encoded like the input with its mark in front, so that memory
 // for the output stays small whatever the track's size.
 #pragma once
 
@@ -30,7 +30,8 @@ public:
     bool finish();
 
 private:
-    static constexpr int blockSize = 1 << 20;
+    // Large enough that writes stay few, small enough that its pages are few to touch.
+    static constexpr int blockSize = 1 << 18;
     void writeOut();
 
     QIODevice *device = nullptr;
