@@ -71,13 +71,23 @@ public:
     bool examine(const uchar *data, int position, int end, bool atEnd) override
     {
         const int header = position + startCodeLength;
-        const int limit = qMin(end, header + examinedLimit);
-        BitReader reader(data, header + 1, limit, true);
         const uchar headerByte = data[header];
         const int type = H264::nalUnitType(headerByte);
+        const bool isSlice = nalClass(headerByte) == NalClass::Picture;
+        // Units whose fields are not read, and slices that do not start a picture
+        // (first_mb_in_slice, ue(v), is 0 exactly when its first bit is 1), are passed over
+        // before a reader is set up.
+        if (!isSlice && type != H264::sequenceParameterSet
+            && type != H264::pictureParameterSet
+            && type != H264::supplementalEnhancementInformation)
+            return true;
+        if (isSlice && header + 1 < end && (data[header + 1] & 0x80) == 0)
+            return true;
+        const int limit = qMin(end, header + examinedLimit);
+        BitReader reader(data, header + 1, limit, true);
         Picture picture;
         bool isPicture = false;
-        if (nalClass(headerByte) == NalClass::Picture) {
+        if (isSlice) {
             isPicture = readSliceHeader(reader, type, picture);
         } else if (type == H264::sequenceParameterSet) {
             readSps(reader);

@@ -6,6 +6,7 @@
 #include "bitreader.h"
 #include "streamstructure.h"
 
+#include <array>
 #include <cstddef>
 
 class HeaderStructure : public StructureExaminer
@@ -14,11 +15,7 @@ public:
     bool examine(const uchar *data, int position, int end, bool atEnd) final
     {
         const uchar code = data[position + 3];
-        int length = 0;
-        for (std::size_t i = 0; i < m_headerCount && length == 0; ++i) {
-            if (code >= m_headers[i].first && code <= m_headers[i].last)
-                length = m_headers[i].bytes;
-        }
+        const int length = m_bytes[code];
         if (length == 0)
             return true;
         const int from = position + startCodeLength;
@@ -31,10 +28,15 @@ public:
 protected:
     template <std::size_t count>
     HeaderStructure(const HeaderBytes (&headers)[count], bool removeEmulationPrevention)
-        : m_headers(headers)
-        , m_headerCount(count)
-        , m_removeEmulationPrevention(removeEmulationPrevention)
+        : m_removeEmulationPrevention(removeEmulationPrevention)
     {
+        // Looked up by start code value: most start codes (slices) pass with one read.
+        for (int code = 0; code < startCodeValues; ++code) {
+            for (std::size_t i = 0; i < count && m_bytes[code] == 0; ++i) {
+                if (code >= headers[i].first && code <= headers[i].last)
+                    m_bytes[code] = headers[i].bytes;
+            }
+        }
     }
 
     // Takes in the header after start code `code`; false (before taking anything in) when it
@@ -44,7 +46,8 @@ protected:
 private:
     static constexpr int startCodeLength = 4; // 00 00 01 and the start code value
 
-    const HeaderBytes *m_headers;
-    std::size_t m_headerCount;
+    static constexpr int startCodeValues = 256;
+
+    std::array<int, startCodeValues> m_bytes{}; // 0: a start code whose header is not read
     bool m_removeEmulationPrevention;
 };

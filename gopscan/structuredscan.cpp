@@ -57,27 +57,39 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
     const StartCodePattern &counted = m_format.searched;
     int consumedTo = -1;
     int waitingFrom = -1;
+    // Start codes are found many at a time, as in a plain count; those inside a unit the count
+    // has already taken in are passed over.
+    constexpr int batch = 64;
+    int found[batch];
+    int searchedFrom = from;
     for (;;) {
-        const int position = findStartCode(data, from, end, anyStartCode);
-        if (position < 0)
-            return {consumedTo, std::max(from, end - (anyStartCode.length - 1)), waitingFrom};
-        if (position + startCodeWithValue > end)
-            return {consumedTo, position, waitingFrom};
-        const bool isCounted = counted.length == anyStartCode.length
-                               || data[position + anyStartCode.length] == counted.suffix;
-        // As the plain count: a counted start code waits until its examined bytes are read.
-        if (isCounted && position + m_format.examinedLength > end)
-            return {consumedTo, position, waitingFrom};
-        if (waitingFrom < 0 && !m_structure.examine(data, position, end, false))
-            waitingFrom = position;
-        if (waitingFrom >= 0)
-            m_waiting << position;
-        if (isCounted) {
-            from = m_count.examine(data, position);
-            consumedTo = from;
-        } else {
-            // No start code begins in the two bytes after 00 00 01.
-            from = position + anyStartCode.length;
+        const int count = findStartCodes(data, searchedFrom, end, anyStartCode, found, batch);
+        for (int i = 0; i < count; ++i) {
+            const int position = found[i];
+            if (position < from)
+                continue;
+            if (position + startCodeWithValue > end)
+                return {consumedTo, position, waitingFrom};
+            const bool isCounted = counted.length == anyStartCode.length
+                                   || data[position + anyStartCode.length] == counted.suffix;
+            // As the plain count: a counted start code waits until its examined bytes are read.
+            if (isCounted && position + m_format.examinedLength > end)
+                return {consumedTo, position, waitingFrom};
+            if (waitingFrom < 0 && !m_structure.examine(data, position, end, false))
+                waitingFrom = position;
+            if (waitingFrom >= 0)
+                m_waiting << position;
+            if (isCounted) {
+                from = m_count.examine(data, position);
+                consumedTo = from;
+            } else {
+                // No start code begins in the two bytes after 00 00 01.
+                from = position + anyStartCode.length;
+            }
         }
+        if (count < batch)
+            break;
+        searchedFrom = std::max(found[batch - 1] + 1, from);
     }
+    return {consumedTo, std::max(from, end - (anyStartCode.length - 1)), waitingFrom};
 }
