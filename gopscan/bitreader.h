@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <cstring>
+
 // Reads from `from` up to `end`; past `end` it reads zero bits and remembers that it did.
 // With `removeEmulationPrevention` a 03 after two zero bytes is skipped, as in H.264, H.265 and
 // VC-1 units, and a byte below 03 there ends the unit (the next start code, or trailing zero
@@ -60,8 +62,23 @@ public:
                 bits(8);
             return;
         }
-        for (quint32 i = 0; i < count && !m_pastEnd && !m_unitEnded; ++i)
+        while (count > 0 && !m_pastEnd && !m_unitEnded) {
+            if (m_zeros == 0 && m_index < m_end) {
+                // The bytes before the next zero byte hold neither an emulation prevention byte
+                // nor the unit's end: they are passed over at once.
+                const quint32 available = quint32(m_end - m_index);
+                const quint32 reach = count < available ? count : available;
+                const void *zero = std::memchr(m_data + m_index, 0, reach);
+                const quint32 run =
+                    zero ? quint32(static_cast<const uchar *>(zero) - (m_data + m_index)) : reach;
+                m_index += int(run);
+                count -= run;
+                if (count == 0)
+                    return;
+            }
             nextByte();
+            --count;
+        }
     }
 
     // Whether a read reached past `end`.

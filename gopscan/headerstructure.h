@@ -25,6 +25,13 @@ public:
         return readHeader(code, reader, atEnd);
     }
 
+    bool examinedValues(StartCodeValues &values) const final
+    {
+        for (int code = 0; code < startCodeValues; ++code)
+            values.contains[size_t(code)] = m_bytes[size_t(code)] != 0;
+        return true;
+    }
+
 protected:
     template <std::size_t count>
     HeaderStructure(const HeaderBytes (&headers)[count], bool removeEmulationPrevention)

@@ -16,6 +16,11 @@ StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &cou
                                StructureExaminer &structure)
     : m_format(format), m_count(count), m_structure(structure)
 {
+    const StartCodePattern &counted = format.searched;
+    m_searchesValues =
+        counted.length == StartCodeValues::length && structure.examinedValues(m_values);
+    if (m_searchesValues)
+        m_values.contains[counted.suffix] = true;
 }
 
 void StructuredScan::examine(SearchBuffer &buffer)
@@ -63,7 +68,10 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
     int found[batch];
     int searchedFrom = from;
     for (;;) {
-        const int count = findStartCodes(data, searchedFrom, end, anyStartCode, found, batch);
+        const int count =
+            m_searchesValues
+                ? findStartCodesAmong(data, searchedFrom, end, m_values, found, batch)
+                : findStartCodes(data, searchedFrom, end, anyStartCode, found, batch);
         for (int i = 0; i < count; ++i) {
             const int position = found[i];
             if (position < from)
@@ -91,5 +99,6 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
             break;
         searchedFrom = std::max(found[batch - 1] + 1, from);
     }
-    return {consumedTo, std::max(from, end - (anyStartCode.length - 1)), waitingFrom};
+    const int searchedLength = m_searchesValues ? StartCodeValues::length : anyStartCode.length;
+    return {consumedTo, std::max(from, end - (searchedLength - 1)), waitingFrom};
 }

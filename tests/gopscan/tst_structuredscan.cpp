@@ -10,6 +10,7 @@
 
 #include <array>
 #include <numeric>
+#include <random>
 
 namespace {
 
@@ -164,6 +165,35 @@ private slots:
         QCOMPARE(golomb.signedExpGolomb(), qint64(1));
         QCOMPARE(golomb.signedExpGolomb(), qint64(-1));
         QVERIFY(!golomb.pastEnd());
+    }
+
+    // Skipping bytes of a unit (an SEI payload) leaves the reader where reading them one by one
+    // does: emulation prevention bytes not counted, the unit's end and the input's end kept.
+    void skippingBytesAsReadingThem()
+    {
+        std::mt19937 random{7};
+        const char alphabet[] = {0, 0, 0, 1, 2, 3, char(0x80), char(0xFF), 0x41, 0x41};
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes(int(random() % 40), '\0');
+            for (char &byte : bytes)
+                byte = alphabet[random() % sizeof alphabet];
+            const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+            for (bool removal : {true, false}) {
+                for (int from = 0; from <= qMin(3, int(bytes.size())); ++from) {
+                    for (quint32 count = 0; count <= quint32(bytes.size()) + 2; ++count) {
+                        BitReader skipped(data, from, bytes.size(), removal);
+                        BitReader read(data, from, bytes.size(), removal);
+                        skipped.skipBytes(count);
+                        for (quint32 i = 0; i < count; ++i)
+                            read.bits(8);
+                        QCOMPARE(skipped.pastEnd(), read.pastEnd());
+                        QCOMPARE(skipped.exhausted(), read.exhausted());
+                        QCOMPARE(skipped.bits(24), read.bits(24));
+                        QCOMPARE(skipped.pastEnd(), read.pastEnd());
+                    }
+                }
+            }
+        }
     }
 
     void jsonStrings_data()
