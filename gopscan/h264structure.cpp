@@ -84,7 +84,7 @@ public:
         if (isSlice && header + 1 < end && (data[header + 1] & 0x80) == 0)
             return true;
         const int limit = qMin(end, header + examinedLimit);
-        if (isSlice && takeFramePictureQuickly(data, header, limit, type))
+        if (isSlice && takePictureQuickly(data, header, limit, type))
             return true;
         return examineRead(data, header, limit, end, type, isSlice, atEnd);
     }
@@ -98,17 +98,30 @@ public:
     }
 
 private:
-    // The start of most pictures: a frame picture whose first slice header fields lie in the
-    // four bytes after the header, read at once; false, with nothing taken in, for the others.
-    bool takeFramePictureQuickly(const uchar *data, int header, int limit, int type)
+    // The start of most pictures: the slice header fields that readSliceHeader reads, where
+    // they lie in the four bytes after the header, read at once; false, with nothing taken in,
+    // for the others.
+    bool takePictureQuickly(const uchar *data, int header, int limit, int type)
     {
         QuickBits quick(data, header + 1, limit);
         const quint32 firstMb = quick.unsignedExpGolomb();
         const quint32 sliceType = quick.unsignedExpGolomb();
         const quint32 ppsId = quick.unsignedExpGolomb();
-        if (!quick.ok() || firstMb != 0 || !spsOfPps(ppsId).frameMbsOnly)
+        if (!quick.ok() || firstMb != 0)
             return false;
-        takePicture(pictureStart(type, sliceType));
+        Picture picture = pictureStart(type, sliceType);
+        const SpsFields sps = spsOfPps(ppsId);
+        if (!sps.frameMbsOnly) {
+            if (sps.separateColourPlane)
+                quick.bits(2); // colour_plane_id
+            picture.frameNum = quick.bits(sps.log2MaxFrameNum);
+            picture.field = quick.flag();
+            if (picture.field)
+                picture.bottom = quick.flag();
+            if (!quick.ok())
+                return false;
+        }
+        takePicture(picture);
         return true;
     }
 
