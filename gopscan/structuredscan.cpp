@@ -59,7 +59,12 @@ void StructuredScan::examineWaiting(const uchar *next, int size)
 
 StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
 {
-    const StartCodePattern &counted = m_format.searched;
+    // Kept in registers across the examinations' calls.
+    const bool everyOneCounted = m_format.searched.length == anyStartCode.length;
+    const uchar countedValue = m_format.searched.suffix;
+    const int examinedLength = m_format.examinedLength;
+    StructureExaminer &structure = m_structure;
+    StartCodeExaminer &counter = m_count;
     int consumedTo = -1;
     int waitingFrom = -1;
     // Start codes are found many at a time, as in a plain count; those inside a unit the count
@@ -78,17 +83,17 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
                 continue;
             if (position + startCodeWithValue > end)
                 return {consumedTo, position, waitingFrom};
-            const bool isCounted = counted.length == anyStartCode.length
-                                   || data[position + anyStartCode.length] == counted.suffix;
+            const bool isCounted =
+                everyOneCounted || data[position + anyStartCode.length] == countedValue;
             // As the plain count: a counted start code waits until its examined bytes are read.
-            if (isCounted && position + m_format.examinedLength > end)
+            if (isCounted && position + examinedLength > end)
                 return {consumedTo, position, waitingFrom};
-            if (waitingFrom < 0 && !m_structure.examine(data, position, end, false))
+            if (waitingFrom < 0 && !structure.examine(data, position, end, false))
                 waitingFrom = position;
             if (waitingFrom >= 0)
                 m_waiting << position;
             if (isCounted) {
-                from = m_count.examine(data, position);
+                from = counter.examine(data, position);
                 consumedTo = from;
             } else {
                 // No start code begins in the two bytes after 00 00 01.
