@@ -4,25 +4,6 @@
 
 using namespace H264;
 
-NalClass nalClass(uchar header)
-{
-    const int refIdc = nalRefIdcAndForbiddenBit(header);
-    const int type = nalUnitType(header);
-    if (refIdc <= highestReference
-        && (type == codedSliceNonIdr || (type == codedSliceIdr && refIdc != notReferenced)))
-        return NalClass::Picture;
-    if (header == nalHeader(notReferenced, accessUnitDelimiter)
-        || header == nalHeader(highestReference, sequenceParameterSet)
-        || header == nalHeader(highestReference, pictureParameterSet))
-        return NalClass::ParameterSet;
-    return NalClass::Other;
-}
-
-bool isIdrPicture(uchar header)
-{
-    return nalClass(header) == NalClass::Picture && nalUnitType(header) == codedSliceIdr;
-}
-
 namespace {
 
 // The picture kind as the listing names it, by nal_ref_idc: a non-IDR slice that no picture

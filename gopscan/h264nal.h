@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <array>
+
 namespace H264 {
 
 // nal_unit_type values.
@@ -38,11 +40,46 @@ constexpr int nalRefIdcAndForbiddenBit(uchar header)
 
 enum class NalClass { Picture, ParameterSet, Other };
 
+namespace H264 {
+
+constexpr NalClass classOfHeader(uchar header)
+{
+    const int refIdc = nalRefIdcAndForbiddenBit(header);
+    const int type = nalUnitType(header);
+    if (refIdc <= highestReference
+        && (type == codedSliceNonIdr || (type == codedSliceIdr && refIdc != notReferenced)))
+        return NalClass::Picture;
+    if (header == nalHeader(notReferenced, accessUnitDelimiter)
+        || header == nalHeader(highestReference, sequenceParameterSet)
+        || header == nalHeader(highestReference, pictureParameterSet))
+        return NalClass::ParameterSet;
+    return NalClass::Other;
+}
+
+// The class of every header byte, looked up once per start code.
+constexpr std::array<NalClass, 256> classesOfHeaders()
+{
+    std::array<NalClass, 256> classes{};
+    for (int header = 0; header < 256; ++header)
+        classes[size_t(header)] = classOfHeader(uchar(header));
+    return classes;
+}
+
+inline constexpr std::array<NalClass, 256> nalClasses = classesOfHeaders();
+
+} // namespace H264
+
 // Slices (non-IDR with any nal_ref_idc, IDR with a non-zero one) are pictures; access unit
 // delimiters (nal_ref_idc 0), SPS and PPS (nal_ref_idc 3) are parameter sets; every other byte
 // is other.
-NalClass nalClass(uchar header);
-bool isIdrPicture(uchar header);
+inline NalClass nalClass(uchar header)
+{
+    return H264::nalClasses[header];
+}
+inline bool isIdrPicture(uchar header)
+{
+    return nalClass(header) == NalClass::Picture && H264::nalUnitType(header) == H264::codedSliceIdr;
+}
 // "IDR (0x65)", a picture's label in a listing line.
 QByteArray listingLabel(uchar header);
 // "IDR (0x65)", a picture's label in the summary's counted block.

@@ -84,6 +84,52 @@ public:
         if (isSlice && header + 1 < end && (data[header + 1] & 0x80) == 0)
             return true;
         const int limit = qMin(end, header + examinedLimit);
+        if (isSlice && takePictureQuickly(data, header, limit, type))
+            return true;
+        return examineRead(data, header, limit, end, type, isSlice, atEnd);
+    }
+
+    StreamStructure finish() override
+    {
+        if (m_pendingField)
+            emitFrame(m_field, FrameCoding::SingleField);
+        m_pendingField = false;
+        return m_tally.finish();
+    }
+
+private:
+    // The start of most pictures: the slice header fields that readSliceHeader reads, where
+    // they lie in the four bytes after the header, read at once; false, with nothing taken in,
+    // for the others.
+    bool takePictureQuickly(const uchar *data, int header, int limit, int type)
+    {
+        QuickBits quick(data, header + 1, limit);
+        const quint32 firstMb = quick.unsignedExpGolomb();
+        const quint32 sliceType = quick.unsignedExpGolomb();
+        const quint32 ppsId = quick.unsignedExpGolomb();
+        if (!quick.ok() || firstMb != 0)
+            return false;
+        Picture picture = pictureStart(type, sliceType);
+        const SpsFields sps = spsOfPps(ppsId);
+        if (!sps.frameMbsOnly) {
+            if (sps.separateColourPlane)
+                quick.bits(2); // colour_plane_id
+            picture.frameNum = quick.bits(sps.log2MaxFrameNum);
+            picture.field = quick.flag();
+            if (picture.field)
+                picture.bottom = quick.flag();
+            if (!quick.ok())
+                return false;
+        }
+        takePicture(picture);
+        return true;
+    }
+
+    // The units whose fields the bit reader reads; out of line, so that the units passed over
+    // cost no more than their tests.
+    Q_NEVER_INLINE bool examineRead(const uchar *data, int header, int limit, int end, int type,
+                                    bool isSlice, bool atEnd)
+    {
         BitReader reader(data, header + 1, limit, true);
         Picture picture;
         bool isPicture = false;
@@ -111,15 +157,6 @@ public:
         return true;
     }
 
-    StreamStructure finish() override
-    {
-        if (m_pendingField)
-            emitFrame(m_field, FrameCoding::SingleField);
-        m_pendingField = false;
-        return m_tally.finish();
-    }
-
-private:
     // A slice with first_mb_in_slice 0 starts a picture.
     bool readSliceHeader(BitReader &reader, int type, Picture &picture)
     {
@@ -127,13 +164,8 @@ private:
             return false;
         const quint32 sliceType = reader.unsignedExpGolomb();
         const quint32 ppsId = reader.unsignedExpGolomb();
-        picture.type = frameType(sliceType);
-        if (type == H264::codedSliceIdr)
-            picture.key = KeyKind::Idr;
-        else if (m_recoveryPoint && sliceType % sliceTypeKinds == sliceI)
-            picture.key = KeyKind::RecoveryPoint;
-        const int spsId = ppsId < maxPpsCount ? m_ppsSps[ppsId] : -1;
-        const SpsFields sps = spsId >= 0 ? m_sps[size_t(spsId)] : SpsFields();
+        picture = pictureStart(type, sliceType);
+        const SpsFields sps = spsOfPps(ppsId);
         // Only field pictures need frame_num, to find their partners.
         if (sps.frameMbsOnly)
             return true;
@@ -144,6 +176,23 @@ private:
         if (picture.field)
             picture.bottom = reader.flag();
         return true;
+    }
+
+    Picture pictureStart(int type, quint32 sliceType) const
+    {
+        Picture picture;
+        picture.type = frameType(sliceType);
+        if (type == H264::codedSliceIdr)
+            picture.key = KeyKind::Idr;
+        else if (m_recoveryPoint && sliceType % sliceTypeKinds == sliceI)
+            picture.key = KeyKind::RecoveryPoint;
+        return picture;
+    }
+
+    SpsFields spsOfPps(quint32 ppsId) const
+    {
+        const int spsId = ppsId < maxPpsCount ? m_ppsSps[ppsId] : -1;
+        return spsId >= 0 ? m_sps[size_t(spsId)] : SpsFields();
     }
 
     void readSps(BitReader &reader)

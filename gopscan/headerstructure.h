@@ -1,6 +1,7 @@
 // The structure examiner of a format whose headers follow four-byte start codes (MPEG-2, VC-1,
 // MPEG-4 Part 2): it picks the header by the format's table, waits until the bytes the table
-// gives are read, and hands a reader of them to the format.
+// gives are read, and hands a reader of them to the format: `Format::readHeader(code, reader,
+// atEnd)`, called directly (the reader stays in registers) rather than through a virtual call.
 #pragma once
 
 #include "bitreader.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cstddef>
 
+template <typename Format>
 class HeaderStructure : public StructureExaminer
 {
 public:
@@ -22,10 +24,19 @@ public:
         if (from + length > end && !atEnd)
             return false;
         BitReader reader(data, from, end, m_removeEmulationPrevention);
-        return readHeader(code, reader, atEnd);
+        return static_cast<Format &>(*this).Format::readHeader(code, reader, atEnd);
+    }
+
+    bool examinedValues(StartCodeValues &values) const final
+    {
+        for (int code = 0; code < startCodeValues; ++code)
+            values.contains[size_t(code)] = m_bytes[size_t(code)] != 0;
+        return true;
     }
 
 protected:
+    // `Format::readHeader` takes in the header after start code `code`; false (before taking
+    // anything in) when it needs bytes beyond those read so far and more may come (not atEnd).
     template <std::size_t count>
     HeaderStructure(const HeaderBytes (&headers)[count], bool removeEmulationPrevention)
         : m_removeEmulationPrevention(removeEmulationPrevention)
@@ -38,10 +49,6 @@ protected:
             }
         }
     }
-
-    // Takes in the header after start code `code`; false (before taking anything in) when it
-    // needs bytes beyond those read so far and more may come (not atEnd).
-    virtual bool readHeader(uchar code, BitReader &reader, bool atEnd) = 0;
 
 private:
     static constexpr int startCodeLength = 4; // 00 00 01 and the start code value

@@ -36,26 +36,6 @@ const char *parameterSetName(int type)
 
 } // namespace
 
-HevcNalHeader hevcNalHeader(uchar first, uchar second)
-{
-    return {typeOf(first), ((first & 1) << 5) | (second >> 3)};
-}
-
-bool isVclType(int type)
-{
-    return type >= 0 && type <= Hevc::lastVclType;
-}
-
-bool isIrapType(int type)
-{
-    return type >= Hevc::blaWithLeadingPictures && type <= Hevc::lastIrapType;
-}
-
-bool isParameterSetType(int type)
-{
-    return type >= Hevc::videoParameterSet && type <= Hevc::pictureParameterSet;
-}
-
 QByteArray pictureLabel(uchar first)
 {
     return namedKey(pictureName(typeOf(first)), first);

@@ -28,14 +28,26 @@ struct HevcNalHeader
     int layer; // nuh_layer_id: the first byte's low bit, then the second byte's top five bits
 };
 
-HevcNalHeader hevcNalHeader(uchar first, uchar second);
+constexpr HevcNalHeader hevcNalHeader(uchar first, uchar second)
+{
+    return {(first >> 1) & 0x3f, ((first & 1) << 5) | (second >> 3)};
+}
 
 // Slices of a picture, reserved types included: 0 to 31.
-bool isVclType(int type);
+constexpr bool isVclType(int type)
+{
+    return type >= 0 && type <= Hevc::lastVclType;
+}
 // Intra random access points, a new GOP: 16 to 23.
-bool isIrapType(int type);
+constexpr bool isIrapType(int type)
+{
+    return type >= Hevc::blaWithLeadingPictures && type <= Hevc::lastIrapType;
+}
 // VPS, SPS, PPS: 32, 33, 34.
-bool isParameterSetType(int type);
+constexpr bool isParameterSetType(int type)
+{
+    return type >= Hevc::videoParameterSet && type <= Hevc::pictureParameterSet;
+}
 
 // "IDR_W_RADL (0x26)", a picture's label by its first header byte; reserved VCL types are
 // named "reserved".

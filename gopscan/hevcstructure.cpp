@@ -32,6 +32,45 @@ public:
     bool examine(const uchar *data, int position, int end, bool atEnd) override
     {
         const int header = position + startCodeLength;
+        // Units that are neither a PPS nor the first slice segment of a picture of layer 0 are
+        // passed over on their header bytes, which a reader takes as they are.
+        if (header + nalHeaderLength < end) {
+            const HevcNalHeader nal = hevcNalHeader(data[header], data[header + 1]);
+            if (nal.type != Hevc::pictureParameterSet
+                && (!isVclType(nal.type) || nal.layer != 0
+                    || (data[header + nalHeaderLength] & 0x80) == 0))
+                return true;
+            if (nal.type != Hevc::pictureParameterSet && data[header + 1] != 0
+                && takePictureQuickly(data, header, end, nal.type))
+                return true;
+        }
+        return examineRead(data, header, end, atEnd);
+    }
+
+    StreamStructure finish() override { return m_tally.finish(); }
+
+private:
+    // The first slice segment of most pictures: its fields up to slice_type lie in the four
+    // bytes after the NAL header, read at once (the header's second byte is not zero, so the
+    // reader's count of zero bytes starts afresh there); false, with nothing taken in, for the
+    // others.
+    bool takePictureQuickly(const uchar *data, int header, int end, int type)
+    {
+        QuickBits quick(data, header + nalHeaderLength, end);
+        quick.flag(); // first_slice_segment_in_pic_flag
+        if (isIrapType(type))
+            quick.flag(); // no_output_of_prior_pics_flag
+        const quint32 ppsId = quick.unsignedExpGolomb();
+        quick.bits(ppsId < maxPpsCount ? m_extraSliceHeaderBits[ppsId] : 0);
+        const quint32 sliceType = quick.unsignedExpGolomb();
+        if (!quick.ok())
+            return false;
+        takePicture(type, sliceType);
+        return true;
+    }
+
+    Q_NEVER_INLINE bool examineRead(const uchar *data, int header, int end, bool atEnd)
+    {
         BitReader reader(data, header, end, true);
         const uchar first = uchar(reader.bits(8));
         const uchar second = uchar(reader.bits(8));
@@ -63,9 +102,6 @@ public:
         return true;
     }
 
-    StreamStructure finish() override { return m_tally.finish(); }
-
-private:
     void takePicture(int type, quint32 sliceType)
     {
         FrameFacts frame;

@@ -49,7 +49,7 @@ constexpr HeaderBytes headers[] = {
     {extensionStartCode, extensionStartCode, pictureCodingExtensionBytes},
 };
 
-class Mpeg2Structure : public HeaderStructure
+class Mpeg2Structure : public HeaderStructure<Mpeg2Structure>
 {
 public:
     Mpeg2Structure()
@@ -57,7 +57,7 @@ public:
     {
     }
 
-    bool readHeader(uchar code, BitReader &reader, bool /*atEnd*/) override
+    bool readHeader(uchar code, BitReader &reader, bool /*atEnd*/)
     {
         if (code == pictureStartCode) {
             reader.bits(10); // temporal_reference

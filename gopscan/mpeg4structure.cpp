@@ -44,7 +44,7 @@ constexpr HeaderBytes headers[] = {
     {firstVideoObjectLayer, lastVideoObjectLayer, videoObjectLayerBytes},
 };
 
-class Mpeg4Structure : public HeaderStructure
+class Mpeg4Structure : public HeaderStructure<Mpeg4Structure>
 {
 public:
     Mpeg4Structure()
@@ -52,7 +52,7 @@ public:
     {
     }
 
-    bool readHeader(uchar code, BitReader &reader, bool /*atEnd*/) override
+    bool readHeader(uchar code, BitReader &reader, bool /*atEnd*/)
     {
         if (code == vopStartCode)
             takeVop(reader);

@@ -28,6 +28,18 @@ struct StartCodeWithSuffix
     bool mayBeginAt(const uchar *at) const { return ((at[2] ^ 1) | (at[3] ^ suffix)) == 0; }
 };
 
+// Start codes with a value of a set: the cheaper test is that of any start code.
+struct StartCodeAmong
+{
+    static constexpr int length = 4;
+    const StartCodeValues &values;
+    bool beginsAt(const uchar *at) const
+    {
+        return (at[0] | at[1] | (at[2] ^ 1)) == 0 && values.contains[at[3]];
+    }
+    bool mayBeginAt(const uchar *at) const { return (at[1] | (at[2] ^ 1)) == 0; }
+};
+
 // Positions tested together; most chunks of real streams hold no start code at all.
 constexpr int chunkSize = 64;
 
@@ -165,9 +177,10 @@ WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &patter
         return true;
     };
     int index = from;
-    // Each test of 64 positions reads 65 bytes from index + offset, so every candidate it gives
-    // ends before `end`.
-    for (; index + offset + 129 <= end; index += 128) {
+    // Each test of 64 positions reads 65 bytes from index + offset, within the pattern of its
+    // last position; so the whole pattern of every candidate it gives lies before `end`.
+    static_assert(Pattern::length >= 3, "the pair lies within the pattern");
+    for (; index + 127 + Pattern::length <= end; index += 128) {
         const uchar *at = data + index + offset;
         const __m256i tested0 = pair.test(at);
         const __m256i tested1 = pair.test(at + 32);
@@ -179,7 +192,7 @@ WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &patter
             || !take(index + 64, pair.mask(tested2, tested3)))
             return count;
     }
-    for (; index + offset + 65 <= end; index += 64) {
+    for (; index + 63 + Pattern::length <= end; index += 64) {
         const uchar *at = data + index + offset;
         if (!take(index, pair.mask(pair.test(at), pair.test(at + 32))))
             return count;
@@ -223,4 +236,21 @@ int findStartCodes(const uchar *data, int from, int end, const StartCodePattern 
     }
 #endif
     return findStartCodesPortably(data, from, end, pattern, found, capacity);
+}
+
+int findStartCodesAmongPortably(const uchar *data, int from, int end,
+                                const StartCodeValues &values, int *found, int capacity)
+{
+    return findAll(data, from, end, StartCodeAmong{values}, found, capacity);
+}
+
+int findStartCodesAmong(const uchar *data, int from, int end, const StartCodeValues &values,
+                        int *found, int capacity)
+{
+#ifdef HAVE_WIDE_VECTOR_SEARCH
+    if (__builtin_cpu_supports("avx2"))
+        return findAllWide(data, from, end, StartCodeAmong{values}, ZeroOnePair(), 1, found,
+                           capacity);
+#endif
+    return findStartCodesAmongPortably(data, from, end, values, found, capacity);
 }

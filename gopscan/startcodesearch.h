@@ -3,6 +3,8 @@
 
 #include <QtGlobal>
 
+#include <array>
+
 // What is searched: 00 00 01 (length 3), or 00 00 01 followed by `suffix` (length 4).
 struct StartCodePattern
 {
@@ -16,6 +18,14 @@ constexpr StartCodePattern startCodeWith(uchar suffix)
 {
     return {4, suffix};
 }
+
+// 00 00 01 followed by any start code value of a set (length 4): the start codes a walk stops
+// at, so that the others (slices, fields) cost no more than the bytes they lie in.
+struct StartCodeValues
+{
+    static constexpr int length = 4;
+    std::array<bool, 256> contains{};
+};
 
 // The index of the first occurrence of the pattern that begins at or after `from` and ends
 // before `end`, or -1. Uses the processor's wide vectors where it has them.
@@ -31,3 +41,9 @@ int findStartCodes(const uchar *data, int from, int end, const StartCodePattern 
                    int *found, int capacity);
 int findStartCodesPortably(const uchar *data, int from, int end, const StartCodePattern &pattern,
                            int *found, int capacity);
+
+// The same for the start codes whose value is in `values`.
+int findStartCodesAmong(const uchar *data, int from, int end, const StartCodeValues &values,
+                        int *found, int capacity);
+int findStartCodesAmongPortably(const uchar *data, int from, int end,
+                                const StartCodeValues &values, int *found, int capacity);

@@ -24,34 +24,17 @@ QByteArray jsonObject(const char *name, const QByteArrayList &members)
 
 } // namespace
 
-void StructureTally::addFrame(const FrameFacts &frame)
+void StructureTally::addKeyFrame(const FrameFacts &frame)
 {
     StreamStructure &s = m_structure;
-    ++s.types[size_t(frame.type)];
-    switch (frame.coding) {
-    case FrameCoding::Frame:
-        ++s.frames;
-        break;
-    case FrameCoding::FieldPair:
-        ++s.fieldPairs;
-        break;
-    case FrameCoding::SingleField:
-        ++s.singleFields;
-        break;
-    }
-    s.repeatFirstField += frame.repeatFirstField;
-    s.progressiveFrames += frame.progressiveFrame;
-    if (frame.key != KeyKind::None) {
-        ++s.keyFrames;
-        s.idr += frame.key == KeyKind::Idr;
-        s.recoveryPoints += frame.key == KeyKind::RecoveryPoint;
-        s.cra += frame.key == KeyKind::Cra;
-        s.bla += frame.key == KeyKind::Bla;
-        endGop(s, m_gopFrames, m_gopClosed);
-        m_gopFrames = 0;
-        m_gopClosed = frame.closedGop;
-    }
-    ++m_gopFrames;
+    ++s.keyFrames;
+    s.idr += frame.key == KeyKind::Idr;
+    s.recoveryPoints += frame.key == KeyKind::RecoveryPoint;
+    s.cra += frame.key == KeyKind::Cra;
+    s.bla += frame.key == KeyKind::Bla;
+    endGop(s, m_gopFrames, m_gopClosed);
+    m_gopFrames = 0;
+    m_gopClosed = frame.closedGop;
 }
 
 StreamStructure StructureTally::finish() const

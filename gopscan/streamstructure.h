@@ -2,6 +2,8 @@
 // and GOPs, and the report and JSON texts made from it.
 #pragma once
 
+#include "startcodesearch.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QtGlobal>
@@ -67,13 +69,35 @@ class StructureTally
 public:
     explicit StructureTally(StructureLayout layout) { m_structure.layout = layout; }
 
-    void addFrame(const FrameFacts &frame);
+    // Inline: it runs for every frame; a key frame's GOP bookkeeping is out of line.
+    void addFrame(const FrameFacts &frame)
+    {
+        StreamStructure &s = m_structure;
+        ++s.types[size_t(frame.type)];
+        switch (frame.coding) {
+        case FrameCoding::Frame:
+            ++s.frames;
+            break;
+        case FrameCoding::FieldPair:
+            ++s.fieldPairs;
+            break;
+        case FrameCoding::SingleField:
+            ++s.singleFields;
+            break;
+        }
+        s.repeatFirstField += frame.repeatFirstField;
+        s.progressiveFrames += frame.progressiveFrame;
+        if (frame.key != KeyKind::None)
+            addKeyFrame(frame);
+        ++m_gopFrames;
+    }
     // The GOP being counted turns out open (H.265: a RASL picture after a CRA picture).
     void openCurrentGop() { m_gopClosed = false; }
     // The tally with the last GOP ended.
     StreamStructure finish() const;
 
 private:
+    void addKeyFrame(const FrameFacts &frame);
     static void endGop(StreamStructure &structure, qint64 frames, bool closed);
 
     StreamStructure m_structure;
@@ -91,6 +115,10 @@ public:
     // reads reach past `end` it takes nothing in and returns false, unless `atEnd` says that the
     // input ends there: then the missing bytes read as zeros.
     virtual bool examine(const uchar *data, int position, int end, bool atEnd) = 0;
+    // Where the value after 00 00 01 tells which units it reads: puts those values into
+    // `values` and returns true; the walk then hands over no other start codes, whose
+    // examination would take nothing in. False when units of any start code may be read.
+    virtual bool examinedValues(StartCodeValues & /*values*/) const { return false; }
     // The structure after the last unit.
     virtual StreamStructure finish() = 0;
 };

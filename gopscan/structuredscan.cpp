@@ -16,6 +16,11 @@ StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &cou
                                StructureExaminer &structure)
     : m_format(format), m_count(count), m_structure(structure)
 {
+    const StartCodePattern &counted = format.searched;
+    m_searchesValues =
+        counted.length == StartCodeValues::length && structure.examinedValues(m_values);
+    if (m_searchesValues)
+        m_values.contains[counted.suffix] = true;
 }
 
 void StructuredScan::examine(SearchBuffer &buffer)
@@ -54,7 +59,12 @@ void StructuredScan::examineWaiting(const uchar *next, int size)
 
 StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
 {
-    const StartCodePattern &counted = m_format.searched;
+    // Kept in registers across the examinations' calls.
+    const bool everyOneCounted = m_format.searched.length == anyStartCode.length;
+    const uchar countedValue = m_format.searched.suffix;
+    const int examinedLength = m_format.examinedLength;
+    StructureExaminer &structure = m_structure;
+    StartCodeExaminer &counter = m_count;
     int consumedTo = -1;
     int waitingFrom = -1;
     // Start codes are found many at a time, as in a plain count; those inside a unit the count
@@ -63,24 +73,27 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
     int found[batch];
     int searchedFrom = from;
     for (;;) {
-        const int count = findStartCodes(data, searchedFrom, end, anyStartCode, found, batch);
+        const int count =
+            m_searchesValues
+                ? findStartCodesAmong(data, searchedFrom, end, m_values, found, batch)
+                : findStartCodes(data, searchedFrom, end, anyStartCode, found, batch);
         for (int i = 0; i < count; ++i) {
             const int position = found[i];
             if (position < from)
                 continue;
             if (position + startCodeWithValue > end)
                 return {consumedTo, position, waitingFrom};
-            const bool isCounted = counted.length == anyStartCode.length
-                                   || data[position + anyStartCode.length] == counted.suffix;
+            const bool isCounted =
+                everyOneCounted || data[position + anyStartCode.length] == countedValue;
             // As the plain count: a counted start code waits until its examined bytes are read.
-            if (isCounted && position + m_format.examinedLength > end)
+            if (isCounted && position + examinedLength > end)
                 return {consumedTo, position, waitingFrom};
-            if (waitingFrom < 0 && !m_structure.examine(data, position, end, false))
+            if (waitingFrom < 0 && !structure.examine(data, position, end, false))
                 waitingFrom = position;
             if (waitingFrom >= 0)
                 m_waiting << position;
             if (isCounted) {
-                from = m_count.examine(data, position);
+                from = counter.examine(data, position);
                 consumedTo = from;
             } else {
                 // No start code begins in the two bytes after 00 00 01.
@@ -91,5 +104,6 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
             break;
         searchedFrom = std::max(found[batch - 1] + 1, from);
     }
-    return {consumedTo, std::max(from, end - (anyStartCode.length - 1)), waitingFrom};
+    const int searchedLength = m_searchesValues ? StartCodeValues::length : anyStartCode.length;
+    return {consumedTo, std::max(from, end - (searchedLength - 1)), waitingFrom};
 }

@@ -3,12 +3,14 @@
 
 #include "frameformat.h"
 #include "searchbuffer.h"
+#include "startcodesearch.h"
 #include "streamstructure.h"
 
 #include <QByteArray>
 #include <QVector>
 
-// Searches every start code 00 00 01. Those of the row's pattern go to the count's examination
+// Searches every start code 00 00 01, or only those that the count or the structure examines
+// where the value after 00 00 01 tells. Those of the row's pattern go to the count's examination
 // as a plain count hands them over, at the same time and consuming what it consumes, so the
 // count, its lines and the buffer cap come out as without the structure. Every start code the
 // walk meets goes to the structure's examination, in order; where a block ends inside the fields
@@ -39,6 +41,10 @@ private:
     const FrameFormat &m_format;
     StartCodeExaminer &m_count;
     StructureExaminer &m_structure;
+    // With a four-byte pattern counted and a structure that reads units by start code value,
+    // only start codes of those values and the counted one are searched.
+    bool m_searchesValues = false;
+    StartCodeValues m_values;
     QByteArray m_rest;          // the block's bytes from the first waiting unit on
     QVector<int> m_waiting;     // the waiting units' positions in m_rest
 };

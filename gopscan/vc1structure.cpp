@@ -54,7 +54,7 @@ constexpr HeaderBytes headers[] = {
     {sequenceStartCode, sequenceStartCode, sequenceHeaderBytes},
 };
 
-class Vc1Structure : public HeaderStructure
+class Vc1Structure : public HeaderStructure<Vc1Structure>
 {
 public:
     Vc1Structure()
@@ -64,7 +64,7 @@ public:
 
     // A frame header may take a further byte where an emulation prevention byte comes first;
     // a second read after the next block finds it.
-    bool readHeader(uchar code, BitReader &reader, bool atEnd) override
+    bool readHeader(uchar code, BitReader &reader, bool atEnd)
     {
         if (code == sequenceStartCode) {
             reader.bits(bitsBeforeInterlace);

@@ -231,6 +231,84 @@ private slots:
         }
     }
 
+    // Start codes of every value, some of a set, packed densely and cut by the range's ends and
+    // by the ends of 64-byte and 128-byte stretches: those of the set's values are found, in
+    // order, as a plain search finds them; the others are passed over.
+    void findsTheStartCodesOfASetOfValues_data()
+    {
+        addMultipleSearchColumns();
+        QTest::addColumn<int>("seed");
+        for (int seed = 1; seed <= 6; ++seed) {
+            const QByteArray name = "seed " + QByteArray::number(seed);
+            for (int capacity : {1, 3, 64}) {
+                QTest::addRow("%s, used, %d at a time", name.constData(), capacity)
+                    << quintptr(&findStartCodesAmong) << capacity << seed;
+                QTest::addRow("%s, portable, %d at a time", name.constData(), capacity)
+                    << quintptr(&findStartCodesAmongPortably) << capacity << seed;
+            }
+        }
+    }
+    void findsTheStartCodesOfASetOfValues()
+    {
+        using AmongSearch = int (*)(const uchar *data, int from, int end,
+                                    const StartCodeValues &values, int *found, int capacity);
+        QFETCH(quintptr, search);
+        QFETCH(int, capacity);
+        QFETCH(int, seed);
+        const auto among = reinterpret_cast<AmongSearch>(search);
+        std::mt19937 random{quint32(seed)};
+        // Each value in the set by chance, as the values of MPEG-2 pictures among its slices.
+        StartCodeValues values;
+        QList<int> inSet;
+        for (int value = 0; value < 256; ++value) {
+            values.contains[size_t(value)] = random() % 4 == 0;
+            if (values.contains[size_t(value)])
+                inSet << value;
+        }
+        // Start codes 0 to 12 bytes apart with a random value, 00 01 pairs, zero runs.
+        QByteArray bytes;
+        while (bytes.size() < 400) {
+            switch (random() % 4) {
+            case 0:
+                bytes += startCode(uchar(random() % 256));
+                break;
+            case 1:
+                bytes += startCode(uchar(inSet[int(random() % uint(inSet.size()))]));
+                break;
+            case 2:
+                bytes += QByteArray(int(random() % 4), '\0') + '\1';
+                break;
+            default:
+                bytes += QByteArray(int(random() % 12), char(0xA5 + random() % 3));
+            }
+        }
+        for (int from = 0; from <= bytes.size(); ++from) {
+            for (int end : {int(bytes.size()), int(bytes.size()) - 1, from + 70, from + 131,
+                            from + 200}) {
+                end = qMin(end, int(bytes.size()));
+                QList<int> expected;
+                for (int index = from; index + 4 <= end; ++index) {
+                    if (bytes[index] == 0 && bytes[index + 1] == 0 && bytes[index + 2] == 1
+                        && inSet.contains(uchar(bytes[index + 3])))
+                        expected << index;
+                }
+                QList<int> all;
+                std::vector<int> found(size_t(capacity) + 1, -7);
+                for (int at = from;;) {
+                    const int count =
+                        among(dataOf(bytes), at, end, values, found.data(), capacity);
+                    QVERIFY(count >= 0 && count <= capacity && found[size_t(capacity)] == -7);
+                    for (int i = 0; i < count; ++i)
+                        all << found[size_t(i)];
+                    if (count < capacity)
+                        break;
+                    at = found[size_t(count - 1)] + 1;
+                }
+                QCOMPARE(all, expected);
+            }
+        }
+    }
+
     void findsNothingInZerosOrEmptyRanges()
     {
         const QByteArray zeros(1000, '\0');

@@ -10,10 +10,73 @@
 
 #include <array>
 #include <numeric>
+#include <random>
 
 namespace {
 
 constexpr int piece = 256 * 1024; // a file's read block is scanned in pieces of this size
+
+// A bit reader that takes one bit at a time from the unit's bytes, laid out beforehand: 03
+// after two zero bytes left out, zeros from a byte below 03 there on and from the input's end on.
+class OneBitAtATime
+{
+public:
+    OneBitAtATime(const uchar *data, int size, bool removal)
+    {
+        int index = 0;
+        int zeros = 0;
+        bool unitEnded = false;
+        bool pastEnd = false;
+        for (int fetched = 0; fetched < size + 48; ++fetched) {
+            int byte = 0;
+            if (!unitEnded && index >= size) {
+                pastEnd = true;
+            } else if (!unitEnded) {
+                byte = data[index++];
+                if (removal && zeros >= 2 && byte < 3) {
+                    unitEnded = true;
+                    byte = -1;
+                } else if (removal && zeros >= 2 && byte == 3) {
+                    zeros = 0;
+                    byte = index < size ? data[index++] : -2;
+                    pastEnd = byte == -2;
+                }
+                if (byte >= 0)
+                    zeros = byte == 0 ? zeros + 1 : 0;
+                byte = qMax(byte, 0);
+            }
+            for (int bit = 7; bit >= 0; --bit) {
+                m_bits << ((byte >> bit) & 1);
+                m_pastEnd << pastEnd;
+            }
+        }
+    }
+
+    quint32 bits(int &position, int count) const
+    {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i)
+            value = value << 1 | quint32(m_bits[position++]);
+        return value;
+    }
+
+    quint32 unsignedExpGolomb(int &position) const
+    {
+        int zeros = 0;
+        while (m_bits[position++] == 0) {
+            if (++zeros > 31 || m_pastEnd[position - 1])
+                return 0xffffffffu;
+        }
+        return zeros == 0 ? 0 : (1u << zeros) - 1 + bits(position, zeros);
+    }
+
+    // Whether reading the bits before `position` reached past the end.
+    bool pastEndAt(int position) const { return position > 0 && m_pastEnd[position - 1]; }
+
+private:
+    QList<int> m_bits;
+    QList<bool> m_pastEnd;
+};
 
 // A video object layer with a 15-bit vop_time_increment (resolution 30000).
 QByteArray videoObjectLayer()
@@ -164,6 +227,79 @@ private slots:
         QCOMPARE(golomb.signedExpGolomb(), qint64(1));
         QCOMPARE(golomb.signedExpGolomb(), qint64(-1));
         QVERIFY(!golomb.pastEnd());
+    }
+
+    // Skipping bytes of a unit (an SEI payload) leaves the reader where reading them one by one
+    // does: emulation prevention bytes not counted, the unit's end and the input's end kept.
+    void skippingBytesAsReadingThem()
+    {
+        std::mt19937 random{7};
+        const char alphabet[] = {0, 0, 0, 1, 2, 3, char(0x80), char(0xFF), 0x41, 0x41};
+        for (int round = 0; round < 300; ++round) {
+            QByteArray bytes(int(random() % 40), '\0');
+            for (char &byte : bytes)
+                byte = alphabet[random() % sizeof alphabet];
+            const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+            for (bool removal : {true, false}) {
+                for (int from = 0; from <= qMin(3, int(bytes.size())); ++from) {
+                    for (quint32 count = 0; count <= quint32(bytes.size()) + 2; ++count) {
+                        BitReader skipped(data, from, bytes.size(), removal);
+                        BitReader read(data, from, bytes.size(), removal);
+                        skipped.skipBytes(count);
+                        for (quint32 i = 0; i < count; ++i)
+                            read.bits(8);
+                        QCOMPARE(skipped.pastEnd(), read.pastEnd());
+                        QCOMPARE(skipped.exhausted(), read.exhausted());
+                        QCOMPARE(skipped.bits(24), read.bits(24));
+                        QCOMPARE(skipped.pastEnd(), read.pastEnd());
+                    }
+                }
+            }
+        }
+    }
+
+    // Fields read from dense random bytes (long zero runs, emulation prevention bytes, unit
+    // ends, the input's end) come out as a reader of one bit at a time over the unit's bytes
+    // gives them: the same values, the same bits consumed, past the end at the same read. Where
+    // the four bytes at once hold the fields, they give the same values too.
+    void fieldsAsReadOneBitAtATime()
+    {
+        std::mt19937 random{11};
+        const uchar alphabet[] = {0, 0, 0, 0, 1, 3, 0x80, 0x40, 0x21, 0xFF, 0x07};
+        int quickReads = 0;
+        for (int round = 0; round < 20000; ++round) {
+            QByteArray bytes(int(random() % 14), '\0');
+            for (char &byte : bytes)
+                byte = char(alphabet[random() % sizeof alphabet]);
+            const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+            const bool removal = random() % 2 == 0;
+            const OneBitAtATime reference(data, bytes.size(), removal);
+            // A field is a ue(v) (-1) or a number of bits.
+            QList<int> fields;
+            for (int i = 0, count = 1 + int(random() % 5); i < count; ++i)
+                fields << (random() % 2 == 0 ? -1 : int(random() % 12));
+            BitReader reader(data, 0, bytes.size(), removal);
+            QuickBits quick(data, 0, bytes.size());
+            int position = 0;
+            QList<quint32> read;
+            for (int field : fields) {
+                const quint32 expected = field < 0 ? reference.unsignedExpGolomb(position)
+                                                   : reference.bits(position, field);
+                const quint32 got = field < 0 ? reader.unsignedExpGolomb() : reader.bits(field);
+                QCOMPARE(got, expected);
+                QCOMPARE(reader.pastEnd(), reference.pastEndAt(position));
+                read << expected;
+            }
+            QCOMPARE(reader.bits(9), reference.bits(position, 9));
+            QList<quint32> quickRead;
+            for (int field : fields)
+                quickRead << (field < 0 ? quick.unsignedExpGolomb() : quick.bits(field));
+            if (quick.ok() && removal) {
+                ++quickReads;
+                QCOMPARE(quickRead, read);
+            }
+        }
+        QVERIFY(quickReads > 100);
     }
 
     void jsonStrings_data()
