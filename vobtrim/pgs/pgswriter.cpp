@@ -9,7 +9,8 @@ namespace pgs {
 namespace {
 
 // Output is gathered up to this size, then written in one call; a set that doesn't fit
-// whole is read segment by segment.
+// whole is read segment by segment. Large enough that calls stay few, small enough that the
+// buffer's pages, each a page fault when first touched, stay few.
 constexpr int blockSize = 1 << 18;
 
 class StreamWriter
