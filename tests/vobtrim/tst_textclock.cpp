@@ -1,5 +1,6 @@
 // Clock times of the text formats read in place: the usual shapes ("00:01:02,345") and the
-// rarer ones (no hours, long hours) give the same fields, and every malformed time is refused.
+// rarer ones (no hours, long hours) give the same fields, every malformed time is refused, and
+// times are written back in the shape they were read in.
 #include "text/textclock.h"
 
 #include <QTest>
@@ -15,6 +16,8 @@ private slots:
     void read();
     void refusal_data();
     void refusal();
+    void write_data();
+    void write();
 };
 
 void TextClockTest::read_data()
@@ -105,6 +108,44 @@ void TextClockTest::refusal()
     QFETCH(int, limit);
     TimeField field;
     QVERIFY(!readClockTime(text, 0, limit < 0 ? text.size() : limit, *syntax, field));
+}
+
+void TextClockTest::write_data()
+{
+    QTest::addColumn<const ClockSyntax *>("syntax");
+    QTest::addColumn<qint64>("time");
+    QTest::addColumn<bool>("hadHours");
+    QTest::addColumn<char>("separator");
+    QTest::addColumn<QByteArray>("written");
+
+    QTest::newRow("SRT, zero") << &srtClock << qint64(0) << true << ',' << QByteArray("00:00:00,000");
+    QTest::newRow("SRT, below zero") << &srtClock << qint64(-5) << true << ',' << QByteArray("00:00:00,000");
+    QTest::newRow("SRT") << &srtClock << qint64(3723456) << true << '.' << QByteArray("01:02:03.456");
+    QTest::newRow("SRT, 99 hours") << &srtClock << qint64(99) * 3600000 + 59999 << true << ','
+                                   << QByteArray("99:00:59,999");
+    QTest::newRow("SRT, 100 hours") << &srtClock << qint64(360000001) << true << ',' << QByteArray("100:00:00,001");
+    QTest::newRow("WebVTT without hours") << &webVttClock << qint64(754567) << false << '.' << QByteArray("12:34.567");
+    QTest::newRow("WebVTT without hours, moved past an hour")
+        << &webVttClock << qint64(3600000) << false << '.' << QByteArray("01:00:00.000");
+    QTest::newRow("ASS, halves round up") << &assClock << qint64(62345) << true << '.' << QByteArray("0:01:02.35");
+    QTest::newRow("ASS, rounds into the next second")
+        << &assClock << qint64(59995) << true << '.' << QByteArray("0:01:00.00");
+    QTest::newRow("ASS, ten hours") << &assClock << qint64(36000050) << true << '.' << QByteArray("10:00:00.05");
+}
+
+void TextClockTest::write()
+{
+    QFETCH(const ClockSyntax *, syntax);
+    QFETCH(qint64, time);
+    QFETCH(bool, hadHours);
+    QFETCH(char, separator);
+    QFETCH(QByteArray, written);
+    TimeField field;
+    field.hasHours = hadHours;
+    field.separator = separator;
+    QByteArray out("x");
+    appendClockTime(out, time, field, *syntax);
+    QCOMPARE(out, QByteArray("x") + written);
 }
 
 QTEST_GUILESS_MAIN(TextClockTest)

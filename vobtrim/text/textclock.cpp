@@ -97,12 +97,14 @@ bool readUsualClockTime(const char *data, int at, int limit, const ClockSyntax &
     return true;
 }
 
-// Writes value (0 to 99) as two digits at to; hands back the end.
-char *writeTwoDigits(char *to, qint64 value)
+// Writes value (0 to 10^count - 1) as exactly count digits at to; hands back the end.
+char *writeFixedDigits(char *to, int value, int count)
 {
-    to[0] = char('0' + value / 10);
-    to[1] = char('0' + value % 10);
-    return to + 2;
+    for (int i = count - 1; i >= 0; --i) {
+        to[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return to + count;
 }
 
 } // namespace
@@ -177,13 +179,16 @@ void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const
     char written[maxWrittenDigits + 1 + 2 + 1 + 2 + 1 + 3];
     char *at = written;
     if (field.hasHours || hours > 0 || !syntax.hoursOptional) {
-        at = writeDigits(at, hours, syntax.minimumHourDigits);
+        if (hours < 100 && syntax.minimumHourDigits <= 2)
+            at = writeFixedDigits(at, int(hours), hours >= 10 ? 2 : syntax.minimumHourDigits);
+        else
+            at = writeDigits(at, hours, syntax.minimumHourDigits);
         *at++ = ':';
     }
-    at = writeTwoDigits(at, time / msPerMinute % 60);
+    at = writeFixedDigits(at, int(time / msPerMinute % 60), 2);
     *at++ = ':';
-    at = writeTwoDigits(at, time / msPerSecond % 60);
+    at = writeFixedDigits(at, int(time / msPerSecond % 60), 2);
     *at++ = field.separator;
-    at = writeDigits(at, fraction, syntax.fractionDigits);
+    at = writeFixedDigits(at, int(fraction), syntax.fractionDigits);
     out.append(written, int(at - written));
 }
