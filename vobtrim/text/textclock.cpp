@@ -118,10 +118,13 @@ void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
     out.append(digits, count);
 }
 
-bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
+namespace {
+
+// Any time of the syntax, read group by group. Out of line: the usual shape needs none of
+// its registers.
+Q_NEVER_INLINE bool readAnyClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax,
+                                     TimeField &field)
 {
-    if (readUsualClockTime(text.constData(), at, limit, syntax, field))
-        return true;
     field = TimeField();
     field.at = at;
     qint64 groups[3] = {0, 0, 0};
@@ -160,6 +163,14 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
     field.time = hours * msPerHour + groups[first] * msPerMinute + groups[first + 1] * msPerSecond + fractionMs;
     field.length = qint16(position - at);
     return true;
+}
+
+} // namespace
+
+bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
+{
+    return readUsualClockTime(text.constData(), at, limit, syntax, field)
+           || readAnyClockTime(text, at, limit, syntax, field);
 }
 
 void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const ClockSyntax &syntax)
