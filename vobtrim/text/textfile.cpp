@@ -44,16 +44,17 @@ QString textOfUtf16(const QByteArray &bytes, int from, TextFile::Encoding encodi
 bool splitTextFile(const QByteArray &bytes, const QByteArray &storage, TextFile &file)
 {
     file = TextFile();
-    file.storage = storage;
     if (bytes.startsWith(utf8Mark)) {
         file.mark = bytes.left(3);
         // The text in place: a copy of megabytes would cost a page fault per 4 KiB.
         file.text = QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3);
+        file.storage = storage;
         return true;
     }
     const bool little = bytes.startsWith(utf16LittleEndianMark);
     if (!little && !bytes.startsWith(utf16BigEndianMark)) {
         file.text = bytes;
+        file.storage = storage;
         return true;
     }
     file.encoding = little ? TextFile::Utf16LittleEndian : TextFile::Utf16BigEndian;
