@@ -8,7 +8,8 @@
 #   RANGES=40     ascending ranges over the film, each keeping the first half of its stretch
 #
 # The stream is made by samples/make-pgs.py. Printed: the median wall and CPU (user +
-# system) time of both commands, their ratio (aim: at most 1), vobtrim's peak resident
+# system) time of vobtrim, of cp alone and of cp with the sync, the ratios of vobtrim to
+# both (aim: at most 1 to cp + fdatasync), vobtrim's peak resident
 # memory, and the time of `vobtrim --version`: what starting the program alone costs,
 # which cp hardly has. Needs python3; Linux only.
 set -eu
@@ -40,15 +41,18 @@ cat "$work/film.sup" > /dev/null
 # In turns, each after a sync and with 384 MB touched and freed first (see bench/turns.py).
 # shellcheck disable=SC2046 # one figure per word
 set -- $(REMOVE="$work/copy.sup:$work/out/film_cut.sup" python3 "$root/bench/turns.py" "$runs" \
+    "cp '$work/film.sup' '$work/copy.sup'" \
     "cp '$work/film.sup' '$work/copy.sup' && sync --data '$work/copy.sup'" \
     "'$vobtrim' '$work/film.sup' '$cutlist' '$work/out'" \
     "'$vobtrim' --version > /dev/null")
 python3 - "$@" <<'PY'
 import sys
 figures = [float(value) for value in sys.argv[1:]]
-names = ["cp + fdatasync", "vobtrim", "vobtrim --version"]
+names = ["cp", "cp + fdatasync", "vobtrim", "vobtrim --version"]
 for number, name in enumerate(names):
     print("%-18s %.3f s wall, %.3f s CPU" % (name, figures[3 * number], figures[3 * number + 1]))
-print("vobtrim / (cp + fdatasync): %.2f" % (figures[3] / figures[0]))
-print("vobtrim peak resident memory: %.1f MB" % (figures[5] / 1024))
+vobtrim, cp_sync = figures[6], figures[3]
+print("vobtrim / (cp + fdatasync): %.2f (aim: at most 1) %s" % (vobtrim / cp_sync, "met" if vobtrim <= cp_sync else "MISSED"))
+print("vobtrim / cp: %.2f" % (vobtrim / figures[0]))
+print("vobtrim peak resident memory: %.1f MB" % (figures[8] / 1024))
 PY

@@ -9,7 +9,9 @@
 # cut to half of its film by ascending ranges of 400 s, each keeping its first 200 s.
 # Printed: the median wall time of vobtrim, of cp of the SRT, and of cp followed by
 # `sync --data` of the copy (vobtrim syncs its output before the rename), their ratios,
-# vobtrim's CPU time (user + system) and peak resident memory. Aim: under 0.1 s. Needs python3; Linux only.
+# vobtrim's CPU time (user + system) and peak resident memory, and the time of
+# `vobtrim --version`: what starting the program alone costs. Aim: under 0.1 s. Needs
+# python3; Linux only.
 set -eu
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -58,7 +60,8 @@ echo "$bytes bytes, $cues cues, $ranges ranges"
 set -- $(REMOVE="$work/copy.srt:$work/out/film_cut.srt" python3 "$root/bench/turns.py" "$runs" \
     "'$vobtrim' '$work/film.srt' '$cutlist' '$work/out'" \
     "cp '$work/film.srt' '$work/copy.srt'" \
-    "cp '$work/film.srt' '$work/copy.srt' && sync --data '$work/copy.srt'")
+    "cp '$work/film.srt' '$work/copy.srt' && sync --data '$work/copy.srt'" \
+    "'$vobtrim' --version > /dev/null")
 python3 - "$runs" "$@" <<'PY'
 import sys
 runs, figures = int(sys.argv[1]), [float(value) for value in sys.argv[2:]]
@@ -68,4 +71,5 @@ print("  vobtrim                    %.3f s (aim: under 0.100 s) %s, CPU %.3f s, 
     vobtrim, "met" if vobtrim < 0.1 else "MISSED", figures[1], figures[2] / 1024))
 print("  cp                         %.3f s, vobtrim / cp %.2f" % (cp, vobtrim / cp))
 print("  cp + sync --data the copy  %.3f s, vobtrim / (cp + sync) %.2f" % (cp_sync, vobtrim / cp_sync))
+print("  vobtrim --version          %.3f s, CPU %.3f s: starting the program alone" % (figures[9], figures[10]))
 PY

@@ -92,6 +92,7 @@ private slots:
     void movedDts_data();
     void movedDts();
     void writtenEpochStartRereadsAsAFullSet();
+    void setsKeptAsTheyWereChangeOnlyInTheirTimes_data();
     void setsKeptAsTheyWereChangeOnlyInTheirTimes();
 };
 
@@ -352,9 +353,12 @@ void PgsTest::writtenEpochStartRereadsAsAFullSet()
     QCOMPARE(written.at(1).windows, window(0).mid(14));
 }
 
-void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
+void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes_data()
 {
-    // The second set holds an object of 18 fragments, more than the writer's 1 MiB block.
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<int>("setCount");
+
+    // An object of 18 fragments, more than the writer's block of 256 KiB.
     const quint32 t = ticks(2000);
     QByteArray big = composition(t, normal, {2}, false, t - 900);
     for (int i = 0; i < 18; ++i) {
@@ -363,10 +367,27 @@ void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
         big += segment(ods, t, t - 900, payload);
     }
     big += endOfSet(t);
-    const QByteArray stream = fullSet(1000, 1) + big + clearingSet(3000);
+    QTest::newRow("a set larger than a block") << fullSet(1000, 1) + big + clearingSet(3000) << 3;
+
+    // Sets of 50 KB that follow each other, 600 KB in all: read in runs of whole sets.
+    QByteArray many;
+    for (int i = 0; i < 12; ++i) {
+        const quint32 pts = ticks(1000 + 1000 * i);
+        QByteArray payload = be16(i) + char(0) + char(0xC0) + QByteArray("\x00\xc3\x58", 3) + be16(250) + be16(200);
+        payload += QByteArray(50000, char('a' + i));
+        many += composition(pts, i == 0 ? epochStart : normal, {i}, false, pts - 900) + window(pts) + palette(pts, 0)
+                + segment(ods, pts, pts - 900, payload) + endOfSet(pts);
+    }
+    QTest::newRow("sets past a block, one after the other") << many + clearingSet(14000) << 13;
+}
+
+void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(int, setCount);
     pgs::StreamProblem problem;
     const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
-    QCOMPARE(sets.size(), 3);
+    QCOMPARE(sets.size(), setCount);
     const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan({QStringLiteral("00:00:00:500-00:01:00:000")}, 90));
     QBuffer input;
     input.setData(stream);

@@ -1,6 +1,8 @@
 // Text track encodings: the mark and the text readers see, and the way back to the bytes.
 #include "text/textfile.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 
 class TextFileTest : public QObject
@@ -12,6 +14,8 @@ private slots:
     void readAndWriteBack();
     void undecodableUtf16IsRefused_data();
     void undecodableUtf16IsRefused();
+    void aFileIsReadWhole_data();
+    void aFileIsReadWhole();
 };
 
 void TextFileTest::readAndWriteBack_data()
@@ -56,6 +60,42 @@ void TextFileTest::undecodableUtf16IsRefused()
     QFETCH(QByteArray, bytes);
     TextFile file;
     QVERIFY(!textFileOf(bytes, file));
+}
+
+void TextFileTest::aFileIsReadWhole_data()
+{
+    QTest::addColumn<QByteArray>("mark");
+    QTest::addColumn<int>("size"); // of the whole file
+    // Files of 2 MiB and more are read into a buffer aligned to large pages.
+    const int large = 2 << 20;
+    for (const QByteArray &mark : {QByteArray(), QByteArray("\xef\xbb\xbf")}) {
+        const QByteArray name = mark.isEmpty() ? "no mark, " : "UTF-8 mark, ";
+        QTest::newRow(name + "small") << mark << 1000;
+        QTest::newRow(name + "one byte under 2 MiB") << mark << large - 1;
+        QTest::newRow(name + "2 MiB") << mark << large;
+        QTest::newRow(name + "one byte over 2 MiB") << mark << large + 1;
+        QTest::newRow(name + "5 MiB and 7 bytes") << mark << 5 * (1 << 20) + 7;
+    }
+}
+
+void TextFileTest::aFileIsReadWhole()
+{
+    QFETCH(QByteArray, mark);
+    QFETCH(int, size);
+    // Every byte differs from its neighbours, so a shifted or cut text shows.
+    QByteArray text(size - mark.size(), Qt::Uninitialized);
+    for (int i = 0; i < text.size(); ++i)
+        text[i] = char('a' + (i * 7 + i / 26) % 26);
+    QTemporaryDir folder;
+    QFile input(folder.filePath(QStringLiteral("in.srt")));
+    QVERIFY(input.open(QIODevice::WriteOnly) && input.write(mark + text) == size);
+    input.close();
+
+    TextFile file;
+    QVERIFY(readTextFile(input.fileName(), file));
+    QCOMPARE(file.mark, mark);
+    QCOMPARE(file.text.size(), text.size());
+    QVERIFY(file.text == text);
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

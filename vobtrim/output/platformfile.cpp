@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -79,5 +80,20 @@ bool isSameFile(const QString &first, const QString &second)
     struct stat b;
     return stat(QFile::encodeName(first).constData(), &a) == 0 && stat(QFile::encodeName(second).constData(), &b) == 0
            && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+#endif
+}
+
+void adviseLargePages(void *data, qint64 size)
+{
+#if defined(Q_OS_LINUX) && defined(MADV_HUGEPAGE)
+    const qintptr page = sysconf(_SC_PAGESIZE);
+    const qintptr begin = (reinterpret_cast<qintptr>(data) + page - 1) / page * page;
+    const qintptr end = (reinterpret_cast<qintptr>(data) + qintptr(size)) / page * page;
+    // A failure leaves ordinary pages: the buffer works the same.
+    if (end - begin >= largePageSize)
+        madvise(reinterpret_cast<void *>(begin), size_t(end - begin), MADV_HUGEPAGE);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
 #endif
 }

@@ -1,7 +1,8 @@
-// The file system calls Qt 5 lacks, each in one small function per platform.
+// The system calls Qt 5 lacks (file system, memory), each in one small function per platform.
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 class QFileDevice;
 
@@ -20,3 +21,13 @@ bool syncFolder(const QString &folder);
 // True when both paths exist and lead, after links, to the same file: the same
 // device and inode (on Windows: volume and file index).
 bool isSameFile(const QString &first, const QString &second);
+
+// The size of a large page (2 MiB on x86-64 and most ARM64 systems): a buffer that starts on
+// such a boundary can be backed by large pages from its first byte.
+constexpr qint64 largePageSize = qint64(2) << 20;
+
+// Asks the system to back the whole pages of [data, data + size) with large pages (Linux:
+// madvise MADV_HUGEPAGE): filling a buffer of megabytes then costs a few page faults instead
+// of one per 4 KiB, which on a virtual machine cost more than the copy itself. Only a hint:
+// call it before the buffer is first touched; it does nothing where the system has no such call.
+void adviseLargePages(void *data, qint64 size);

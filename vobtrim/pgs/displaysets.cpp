@@ -12,7 +12,9 @@ namespace pgs {
 
 namespace {
 
-constexpr int readBlockSize = 1 << 20;
+// Holds the largest segment; a larger block would save a few reads but cost a page fault
+// for each further page it touches.
+constexpr int readBlockSize = 1 << 18;
 // What one stream may make the reader hold. A record is kept per display set and per
 // segment, so a crafted stream of tiny sets or segments would otherwise take memory in
 // proportion to its size (a 4 GiB one, many GB). A film's stream has a few thousand sets;

@@ -9,8 +9,9 @@ namespace pgs {
 namespace {
 
 // Output is gathered up to this size, then written in one call; a set that doesn't fit
-// whole is read segment by segment.
-constexpr int blockSize = 1 << 20;
+// whole is read segment by segment. Large enough that calls stay few, small enough that the
+// buffer's pages, each a page fault when first touched, stay few.
+constexpr int blockSize = 1 << 18;
 
 class StreamWriter
 {
@@ -23,6 +24,10 @@ public:
         buffer.reserve(blockSize + 2 * 65536);
     }
 
+    // Input sets written as they stood but for their times, whose bytes follow each other in
+    // the input and fit in a block: one read, then only their times rewritten in place.
+    bool writeFollowing(const QVector<DisplaySet> &sets, const OutputSet *hows, int count);
+    // An input set that becomes an epoch start, or one larger than a block.
     bool writeSet(const DisplaySet &set, const OutputSet &how);
     bool writeClearing(const DisplaySet &subtitle, const OutputSet &how);
     bool finish() { return ok && flush(); }
@@ -76,26 +81,30 @@ private:
     bool ok = true;
 };
 
+bool StreamWriter::writeFollowing(const QVector<DisplaySet> &sets, const OutputSet *hows, int count)
+{
+    const qint64 begin = sets.at(hows[0].set).offset();
+    const qint64 size = sets.at(hows[count - 1].set).segments.last().end() - begin;
+    if (buffer.size() + size > buffer.capacity() && !flush())
+        return false;
+    const int at = buffer.size();
+    copy(begin, int(size));
+    for (int i = 0; i < count; ++i) {
+        for (const SegmentRef &segment : sets.at(hows[i].set).segments) {
+            char *header = buffer.data() + at + (segment.offset - begin);
+            const qint64 pts = movedPts(segment.pts, hows[i].shift);
+            putU32(header + 2, quint32(pts));
+            putU32(header + 6, quint32(movedDts(segment.dts, hows[i].shift, pts)));
+        }
+    }
+    return ok && flushWhenFull();
+}
+
 bool StreamWriter::writeSet(const DisplaySet &set, const OutputSet &how)
 {
     if (!how.becomesEpochStart) {
-        const qint64 size = set.segments.last().end() - set.offset();
-        if (size > blockSize) {
-            for (const SegmentRef &segment : set.segments)
-                movedSegment(segment, how.shift);
-            return ok && flushWhenFull();
-        }
-        // The whole set in one read, then only its times rewritten in place.
-        if (buffer.size() + size > buffer.capacity() && !flush())
-            return false;
-        const int at = buffer.size();
-        copy(set.offset(), int(size));
-        for (const SegmentRef &segment : set.segments) {
-            char *header = buffer.data() + at + (segment.offset - set.offset());
-            const qint64 pts = movedPts(segment.pts, how.shift);
-            putU32(header + 2, quint32(pts));
-            putU32(header + 6, quint32(movedDts(segment.dts, how.shift, pts)));
-        }
+        for (const SegmentRef &segment : set.segments)
+            movedSegment(segment, how.shift);
         return ok && flushWhenFull();
     }
     // A new epoch: the decoder starts empty, so the set defines all it and its run show.
@@ -136,15 +145,48 @@ bool StreamWriter::writeClearing(const DisplaySet &subtitle, const OutputSet &ho
     return flushWhenFull();
 }
 
+bool isCopiedAsItStood(const OutputSet &how)
+{
+    return how.kind == OutputSet::InputSet && !how.becomesEpochStart;
+}
+
+// How many output sets from first on are copied as they stood, each right after the one
+// before it in the input, within one block: 0 when the first is no such set or alone too large.
+int followingRunLength(const QVector<DisplaySet> &sets, const QVector<OutputSet> &outputs, int first)
+{
+    const qint64 begin = sets.at(outputs.at(first).set).offset();
+    qint64 end = begin;
+    int count = 0;
+    for (int at = first; at < outputs.size() && isCopiedAsItStood(outputs.at(at)); ++at) {
+        const DisplaySet &set = sets.at(outputs.at(at).set);
+        if (set.offset() != end || set.segments.last().end() - begin > blockSize)
+            break;
+        end = set.segments.last().end();
+        ++count;
+    }
+    return count;
+}
+
 } // namespace
 
 bool writePgsCut(QIODevice &input, const QVector<DisplaySet> &sets, const PgsCut &cut, QIODevice &output)
 {
     StreamWriter writer(input, output);
-    for (const OutputSet &how : cut.sets) {
+    for (int at = 0; at < cut.sets.size();) {
+        const OutputSet &how = cut.sets.at(at);
         const DisplaySet &set = sets.at(how.set);
-        if (!(how.kind == OutputSet::InputSet ? writer.writeSet(set, how) : writer.writeClearing(set, how)))
+        // Kept sets mostly follow each other in the input: read together, not set by set.
+        const int run = followingRunLength(sets, cut.sets, at);
+        bool written;
+        if (run > 0)
+            written = writer.writeFollowing(sets, cut.sets.constData() + at, run);
+        else if (how.kind == OutputSet::InputSet)
+            written = writer.writeSet(set, how);
+        else
+            written = writer.writeClearing(set, how);
+        if (!written)
             return false;
+        at += qMax(run, 1);
     }
     return writer.finish();
 }

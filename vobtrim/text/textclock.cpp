@@ -48,6 +48,65 @@ char *writeDigits(char *to, qint64 value, int minimumDigits)
     return to;
 }
 
+bool isSeparator(char c, const ClockSyntax &syntax)
+{
+    for (const char *separator = syntax.separators; *separator; ++separator) {
+        if (c == *separator)
+            return true;
+    }
+    return false;
+}
+
+// The shape nearly every time has, "h:mm:ss" or "hh:mm:ss", its separator and fraction, read
+// at fixed places. False for anything else, which the general reader then reads or refuses:
+// what this accepts, that one accepts alike.
+bool readUsualClockTime(const char *data, int at, int limit, const ClockSyntax &syntax, TimeField &field)
+{
+    const char *const p = data + at;
+    const int available = limit - at;
+    if (available < 2 || !isDigit(p[0]))
+        return false;
+    const int hourDigits = p[1] == ':' ? 1 : 2;
+    if (hourDigits == 2 && (available < 3 || !isDigit(p[1]) || p[2] != ':'))
+        return false;
+    const char *const minutes = p + hourDigits + 1;
+    const int secondsEnd = hourDigits + 6; // after "mm:ss"
+    const int length = secondsEnd + 1 + syntax.fractionDigits;
+    if (available < length || !isDigit(minutes[0]) || !isDigit(minutes[1]) || minutes[2] != ':'
+        || !isDigit(minutes[3]) || !isDigit(minutes[4]) || !isSeparator(p[secondsEnd], syntax))
+        return false;
+    qint64 fraction = 0;
+    for (int i = secondsEnd + 1; i < length; ++i) {
+        if (!isDigit(p[i]))
+            return false;
+        fraction = fraction * 10 + (p[i] - '0');
+    }
+    if (available > length && isDigit(p[length]))
+        return false;
+    const int minute = (minutes[0] - '0') * 10 + (minutes[1] - '0');
+    const int second = (minutes[3] - '0') * 10 + (minutes[4] - '0');
+    if (minute >= 60 || second >= 60)
+        return false;
+    const int hours = hourDigits == 1 ? p[0] - '0' : (p[0] - '0') * 10 + (p[1] - '0');
+    field.at = at;
+    field.separator = p[secondsEnd];
+    field.hasHours = true;
+    field.time = hours * msPerHour + minute * msPerMinute + second * msPerSecond
+                 + (syntax.fractionDigits == 2 ? fraction * 10 : fraction);
+    field.length = qint16(length);
+    return true;
+}
+
+// Writes value (0 to 10^count - 1) as exactly count digits at to; hands back the end.
+char *writeFixedDigits(char *to, int value, int count)
+{
+    for (int i = count - 1; i >= 0; --i) {
+        to[i] = char('0' + value % 10);
+        value /= 10;
+    }
+    return to + count;
+}
+
 } // namespace
 
 void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
@@ -59,7 +118,12 @@ void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
     out.append(digits, count);
 }
 
-bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
+namespace {
+
+// Any time of the syntax, read group by group. Out of line: the usual shape needs none of
+// its registers.
+Q_NEVER_INLINE bool readAnyClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax,
+                                     TimeField &field)
 {
     field = TimeField();
     field.at = at;
@@ -101,6 +165,14 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
     return true;
 }
 
+} // namespace
+
+bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax &syntax, TimeField &field)
+{
+    return readUsualClockTime(text.constData(), at, limit, syntax, field)
+           || readAnyClockTime(text, at, limit, syntax, field);
+}
+
 void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const ClockSyntax &syntax)
 {
     if (time < 0)
@@ -118,13 +190,16 @@ void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const
     char written[maxWrittenDigits + 1 + 2 + 1 + 2 + 1 + 3];
     char *at = written;
     if (field.hasHours || hours > 0 || !syntax.hoursOptional) {
-        at = writeDigits(at, hours, syntax.minimumHourDigits);
+        if (hours < 100 && syntax.minimumHourDigits <= 2)
+            at = writeFixedDigits(at, int(hours), hours >= 10 ? 2 : syntax.minimumHourDigits);
+        else
+            at = writeDigits(at, hours, syntax.minimumHourDigits);
         *at++ = ':';
     }
-    at = writeDigits(at, time / msPerMinute % 60, 2);
+    at = writeFixedDigits(at, int(time / msPerMinute % 60), 2);
     *at++ = ':';
-    at = writeDigits(at, time / msPerSecond % 60, 2);
+    at = writeFixedDigits(at, int(time / msPerSecond % 60), 2);
     *at++ = field.separator;
-    at = writeDigits(at, fraction, syntax.fractionDigits);
+    at = writeFixedDigits(at, int(fraction), syntax.fractionDigits);
     out.append(written, int(at - written));
 }

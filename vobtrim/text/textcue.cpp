@@ -1,5 +1,7 @@
 #include "text/textcue.h"
 
+#include "output/platformfile.h"
+
 #include <cstring>
 
 namespace {
@@ -20,6 +22,7 @@ TextTrack emptyTrackFor(const QByteArray &text)
 {
     TextTrack track;
     track.cues.reserve(text.size() / minimumCueBytes + 1);
+    adviseLargePages(track.cues.data(), qint64(track.cues.capacity()) * qint64(sizeof(TextCue)));
     return track;
 }
 

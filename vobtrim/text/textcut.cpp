@@ -1,11 +1,14 @@
 #include "text/textcut.h"
 
+#include "output/platformfile.h"
+
 #include <algorithm>
 
 QVector<PlacedCue> placeCues(const QVector<TextCue> &cues, const CutPlan &plan, CueOrder order)
 {
     QVector<PlacedCue> placed;
     placed.reserve(cues.size());
+    adviseLargePages(placed.data(), qint64(placed.capacity()) * qint64(sizeof(PlacedCue)));
     for (int i = 0; i < cues.size(); ++i) {
         const Placement placement = plan.place(cues.at(i).start.time, cues.at(i).end.time);
         if (!placement.kept)

@@ -1,7 +1,11 @@
 #include "text/textfile.h"
 
+#include "output/platformfile.h"
+
 #include <QFile>
 #include <QtEndian>
+
+#include <limits>
 
 namespace {
 
@@ -36,19 +40,21 @@ QString textOfUtf16(const QByteArray &bytes, int from, TextFile::Encoding encodi
     return text;
 }
 
-} // namespace
-
-bool textFileOf(const QByteArray &bytes, TextFile &file)
+// textFileOf, with storage owning the bytes (bytes may point into it without owning them).
+bool splitTextFile(const QByteArray &bytes, const QByteArray &storage, TextFile &file)
 {
     file = TextFile();
     if (bytes.startsWith(utf8Mark)) {
         file.mark = bytes.left(3);
-        file.text = bytes.mid(3);
+        // The text in place: a copy of megabytes would cost a page fault per 4 KiB.
+        file.text = QByteArray::fromRawData(bytes.constData() + 3, bytes.size() - 3);
+        file.storage = storage;
         return true;
     }
     const bool little = bytes.startsWith(utf16LittleEndianMark);
     if (!little && !bytes.startsWith(utf16BigEndianMark)) {
         file.text = bytes;
+        file.storage = storage;
         return true;
     }
     file.encoding = little ? TextFile::Utf16LittleEndian : TextFile::Utf16BigEndian;
@@ -61,16 +67,41 @@ bool textFileOf(const QByteArray &bytes, TextFile &file)
     return utf16Of(QString::fromUtf8(file.text), file.encoding) == bytes.mid(2);
 }
 
+} // namespace
+
+bool textFileOf(const QByteArray &bytes, TextFile &file)
+{
+    return splitTextFile(bytes, bytes, file);
+}
+
 bool readTextFile(const QString &path, TextFile &file)
 {
     QFile input(path);
-    if (!input.open(QIODevice::ReadOnly))
+    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const qint64 size = input.size();
-    const QByteArray bytes = input.readAll();
-    if (bytes.size() != size || input.error() != QFileDevice::NoError)
+    if (size < 0 || size > std::numeric_limits<int>::max() - 2 * largePageSize)
         return false;
-    return textFileOf(bytes, file);
+    // A large file goes into whole large pages, from a boundary on, advised to use such pages.
+    const qint64 span = (size + largePageSize - 1) / largePageSize * largePageSize;
+    const int slack = size >= largePageSize ? int(span - size + largePageSize) : 0;
+    QByteArray storage(int(size) + slack, Qt::Uninitialized);
+    char *const start = storage.data() + (slack ? -reinterpret_cast<quintptr>(storage.constData()) % largePageSize : 0);
+    if (slack)
+        adviseLargePages(start, span);
+    // Exactly size bytes, then nothing more: a file that shrank or grew while read is refused.
+    qint64 got = 0;
+    while (got < size) {
+        const qint64 read = input.read(start + got, size - got);
+        if (read <= 0)
+            return false;
+        got += read;
+    }
+    char beyond;
+    if (input.read(&beyond, 1) != 0 || input.error() != QFileDevice::NoError)
+        return false;
+    const QByteArray bytes = slack ? QByteArray::fromRawData(start, int(size)) : storage;
+    return splitTextFile(bytes, storage, file);
 }
 
 QByteArray encodedWithoutMark(const TextFile &file, const QByteArray &text)

@@ -14,8 +14,9 @@ struct TextFile
         Utf16BigEndian     // from the mark FE FF
     };
     Encoding encoding = Bytes;
-    QByteArray mark; // the byte-order mark as it stood, or empty
-    QByteArray text; // what follows the mark; UTF-16 decoded to UTF-8
+    QByteArray mark;    // the byte-order mark as it stood, or empty
+    QByteArray text;    // what follows the mark; UTF-16 decoded to UTF-8
+    QByteArray storage; // owns the bytes text may point into: text is used with its file
 };
 
 // Splits bytes into mark and text. False for UTF-16 that doesn't decode (an odd length, a

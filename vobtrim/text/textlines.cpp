@@ -2,38 +2,6 @@
 
 #include <cstring>
 
-namespace {
-
-const char lineFeed = '\n';
-const char carriageReturn = '\r';
-
-} // namespace
-
-TextLine lineAt(const QByteArray &text, int offset)
-{
-    TextLine line;
-    line.begin = offset;
-    const char *data = text.constData();
-    const void *found = std::memchr(data + offset, lineFeed, size_t(text.size() - offset));
-    if (!found) {
-        line.end = line.next = text.size();
-        return line;
-    }
-    const int feed = int(static_cast<const char *>(found) - data);
-    line.next = feed + 1;
-    line.end = feed > offset && data[feed - 1] == carriageReturn ? feed - 1 : feed;
-    return line;
-}
-
-bool isBlankLine(const QByteArray &text, const TextLine &line)
-{
-    for (int i = line.begin; i < line.end; ++i) {
-        if (text.at(i) != ' ' && text.at(i) != '\t')
-            return false;
-    }
-    return true;
-}
-
 bool lineStartsWithWord(const QByteArray &text, const TextLine &line, const char *word)
 {
     const int length = int(std::strlen(word));
