@@ -3,14 +3,19 @@
 # falls on all alike. Each command is one command line for sh (not exec'ed: a command may be a
 # list, such as a copy and its sync); the files named in REMOVE (colon-separated) go before each
 # run. Prints one line per command: its median wall seconds, its median CPU seconds (user +
-# system) and its peak resident memory in KiB.
-import os, statistics, subprocess, sys, time
+# system) and its peak resident memory in KiB. Each command is started by bench/measure.c, a
+# small launcher, so that its peak is its own and not that of the python it was started from.
+import os, statistics, subprocess, sys, tempfile
 
 runs, remove, commands = int(sys.argv[1]), os.environ.get("REMOVE", "").split(":"), sys.argv[2:]
 times = [[] for _ in commands]
 cpu = [[] for _ in commands]
 peaks = [0 for _ in commands]
 page = os.sysconf("SC_PAGE_SIZE")
+launcher_folder = tempfile.TemporaryDirectory(prefix="turns-")
+measure = os.path.join(launcher_folder.name, "measure")
+subprocess.run(["cc", "-O2", "-o", measure, os.path.join(os.path.dirname(os.path.abspath(__file__)), "measure.c")],
+               check=True)
 for _ in range(runs):
     for number, command in enumerate(commands):
         for path in remove:
@@ -27,13 +32,12 @@ for _ in range(runs):
         # not count it.
         subprocess.run([sys.executable, "-c", "warm = bytearray(384 << 20)\n"
                         "for at in range(0, len(warm), %d): warm[at] = 1" % page], check=True)
-        start = time.perf_counter()
-        child = subprocess.Popen(["sh", "-c", command], stderr=subprocess.DEVNULL)
-        _, status, usage = os.wait4(child.pid, 0)
-        times[number].append(time.perf_counter() - start)
-        cpu[number].append(usage.ru_utime + usage.ru_stime)
-        if status != 0:
+        result = subprocess.run([measure, "sh", "-c", command], stdout=subprocess.PIPE, text=True)
+        if result.returncode != 0:
             sys.exit("failed: " + command)
-        peaks[number] = max(peaks[number], usage.ru_maxrss)
+        wall, user, system, kib = result.stdout.split()
+        times[number].append(float(wall))
+        cpu[number].append(float(user) + float(system))
+        peaks[number] = max(peaks[number], int(kib))
 for number in range(len(commands)):
     print("%.3f %.3f %d" % (statistics.median(times[number]), statistics.median(cpu[number]), peaks[number]))
