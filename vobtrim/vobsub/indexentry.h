@@ -5,6 +5,7 @@
 #include "cutlist/timecode.h"
 
 #include <QString>
+#include <QStringView>
 
 // Where a field's text stands in its line: [start, end).
 struct TextSpan
@@ -37,7 +38,7 @@ struct IndexEntry
 
 // Reads one index line (trimmed by the caller). The fields of a line that is no
 // entry are not read: they keep the values above.
-IndexEntry readIndexEntry(const QString &line);
+IndexEntry readIndexEntry(QStringView line);
 
 // The text that marks where a kept entry's new position is written.
 QString filePositionKey();

@@ -3,6 +3,8 @@
 #include "cutlist/cutlist.h"
 #include "cutlist/timecode.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int minPositionDigits = 9;
@@ -31,7 +33,10 @@ IndexRecords readIndexRecords(const QString &indexText)
     records.text = indexText;
     // One allocation each: growing a vector of 150,000 records step by step
     // copies it and touches fresh pages at every step.
-    const int lineCount = indexText.count(QLatin1Char('\n')) + 1;
+    // A plain count over the characters: the compiler turns it into vector
+    // code, where QString::count looks at one character at a time.
+    const ushort *units = reinterpret_cast<const ushort *>(indexText.constData());
+    const int lineCount = int(std::count(units, units + indexText.size(), ushort('\n'))) + 1;
     records.lines.reserve(lineCount);
     records.entries.reserve(lineCount);
     const QChar *characters = indexText.constData();
@@ -50,7 +55,7 @@ IndexRecords readIndexRecords(const QString &indexText)
         if (QStringView(characters + span.start, span.end - span.start).startsWith(QLatin1String("timestamp"))) {
             EntryRecord record;
             record.line = records.lines.size() - 1;
-            record.entry = readIndexEntry(records.lineAt(record.line));
+            record.entry = readIndexEntry(records.lineView(record.line));
             records.entries.append(record);
         }
         if (next < 0)
