@@ -1,6 +1,7 @@
 #include "cutter.h"
 
 #include "output/cutfilename.h"
+#include "output/inputfile.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,16 +28,21 @@ QString Cutter::loadText(const QString &path, const QString &codecName)
 QString Cutter::loadText(QIODevice &device, const QString &codecName)
 {
     // Read here, not by the text stream: it takes a failed read for the end.
-    QByteArray bytes;
-    QByteArray block(indexReadBlockSize, Qt::Uninitialized);
+    // Straight into one array of the size the device gives (a file's), grown
+    // by a block whenever it fills: no copy from a read block.
+    QByteArray bytes(int(qBound<qint64>(0, device.bytesAvailable(), maxIndexFileSize)), Qt::Uninitialized);
+    int filled = 0;
     for (;;) {
-        const qint64 got = device.read(block.data(), block.size());
+        if (filled == bytes.size())
+            bytes.resize(filled + indexReadBlockSize);
+        const qint64 got = device.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
             return QString();
         if (got == 0)
             break;
-        bytes.append(block.constData(), int(got));
+        filled += int(got);
     }
+    bytes.truncate(filled);
     QTextStream stream(bytes, QIODevice::ReadOnly);
     if (codecName != QLatin1String("auto")) {
         if (QTextCodec *codec = QTextCodec::codecForName(codecName.toLocal8Bit()))

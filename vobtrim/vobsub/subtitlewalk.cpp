@@ -13,9 +13,9 @@ namespace {
 struct Copy
 {
     qint64 position = 0;
+    qint64 size = 0;
     int firstEntry = 0; // its first entry in line order: the one a refusal names
     bool kept = false;  // some entry of it is kept: its packs are remembered
-    qint64 size = 0;
 };
 
 // A subtitle being gathered while the walk passes its packs.
