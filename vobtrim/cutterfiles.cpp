@@ -7,12 +7,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
-#include <QTextStream>
 
 namespace {
 
 // Read block of an index: large enough that a big index takes few reads.
 constexpr int indexReadBlockSize = 1 << 20;
+// The block a text stream decodes at a time; the index is decoded in the same blocks.
+constexpr int textStreamBlockSize = 16384;
 
 } // namespace
 
@@ -43,14 +44,27 @@ QString Cutter::loadText(QIODevice &device, const QString &codecName)
         filled += int(got);
     }
     bytes.truncate(filled);
-    QTextStream stream(bytes, QIODevice::ReadOnly);
+    // Decoded as a text stream decodes it, into one string reserved up front:
+    // a byte-order mark's codec, else the named one, else (also when no codec
+    // has the name) the locale's; a mark is dropped, and so are the bytes of a
+    // character cut off at the end. The stream's blocks are kept, as a faulty
+    // sequence across a block's end decodes differently when decoded whole.
+    if (bytes.isEmpty())
+        return QString();
+    QTextCodec *codec = nullptr;
     if (codecName != QLatin1String("auto")) {
-        if (QTextCodec *codec = QTextCodec::codecForName(codecName.toLocal8Bit()))
-            stream.setCodec(codec);
-        else
-            stream.setCodec(codecName.toUtf8().constData());
+        codec = QTextCodec::codecForName(codecName.toLocal8Bit());
+        if (!codec)
+            codec = QTextCodec::codecForName(codecName.toUtf8());
     }
-    return stream.readAll();
+    codec = QTextCodec::codecForUtfText(bytes, codec ? codec : QTextCodec::codecForLocale());
+    QTextCodec::ConverterState state;
+    QString text;
+    // A character per byte is room enough for most codecs; a longer text grows as it must.
+    text.reserve(bytes.size());
+    for (int at = 0; at < bytes.size(); at += textStreamBlockSize)
+        text += codec->toUnicode(bytes.constData() + at, qMin(textStreamBlockSize, bytes.size() - at), &state);
+    return text;
 }
 
 QString Cutter::fileNameOf(const QString &path)
