@@ -51,11 +51,13 @@ IndexRecords readIndexRecords(const QString &indexText)
         while (span.end > span.start && characters[span.end - 1].isSpace())
             --span.end;
         records.lines.append(span);
-        // Only a line that begins so is an entry: the others are not read.
-        if (QStringView(characters + span.start, span.end - span.start).startsWith(QLatin1String("timestamp"))) {
+        // Only a line that begins with "timestamp" is an entry: readIndexEntry
+        // looks at no more of the others.
+        const IndexEntry entry = readIndexEntry(records.lineView(records.lines.size() - 1));
+        if (entry.isEntry) {
             EntryRecord record;
             record.line = records.lines.size() - 1;
-            record.entry = readIndexEntry(records.lineView(record.line));
+            record.entry = entry;
             records.entries.append(record);
         }
         if (next < 0)
