@@ -77,7 +77,11 @@ private:
                               QVector<PackRun> &runs);
     // Stage 3: copies the kept subtitles' packs when the index is cut track by
     // track (runs), else each kept entry's byte range, into output (given closed),
-    // left as a finished temporary for the cut .sub.
+    // a temporary for the cut .sub left open for finishCutSub. False, with the
+    // failure line printed and nothing left behind, when the copy fails.
     static bool writeCutSub(const QString &subPath, const IndexRecords &records, const QVector<PackRun> &runs,
                             bool byTrack, QFile &output);
+    // Syncs and closes the copied cut .sub (output), a finished temporary then.
+    // False, with the failure line printed and nothing left behind, when that fails.
+    static bool finishCutSub(const QString &subPath, QFile &output);
 };

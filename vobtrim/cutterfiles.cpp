@@ -1,17 +1,19 @@
 #include "cutter.h"
 
 #include "output/cutfilename.h"
+#include "output/inputfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTextCodec>
-#include <QTextStream>
 
 namespace {
 
 // Read block of an index: large enough that a big index takes few reads.
 constexpr int indexReadBlockSize = 1 << 20;
+// The block a text stream decodes at a time; the index is decoded in the same blocks.
+constexpr int textStreamBlockSize = 16384;
 
 } // namespace
 
@@ -27,24 +29,42 @@ QString Cutter::loadText(const QString &path, const QString &codecName)
 QString Cutter::loadText(QIODevice &device, const QString &codecName)
 {
     // Read here, not by the text stream: it takes a failed read for the end.
-    QByteArray bytes;
-    QByteArray block(indexReadBlockSize, Qt::Uninitialized);
+    // Straight into one array of the size the device gives (a file's), grown
+    // by a block whenever it fills: no copy from a read block.
+    QByteArray bytes(int(qBound<qint64>(0, device.bytesAvailable(), maxIndexFileSize)), Qt::Uninitialized);
+    int filled = 0;
     for (;;) {
-        const qint64 got = device.read(block.data(), block.size());
+        if (filled == bytes.size())
+            bytes.resize(filled + indexReadBlockSize);
+        const qint64 got = device.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
             return QString();
         if (got == 0)
             break;
-        bytes.append(block.constData(), int(got));
+        filled += int(got);
     }
-    QTextStream stream(bytes, QIODevice::ReadOnly);
+    bytes.truncate(filled);
+    // Decoded as a text stream decodes it, into one string reserved up front:
+    // a byte-order mark's codec, else the named one, else (also when no codec
+    // has the name) the locale's; a mark is dropped, and so are the bytes of a
+    // character cut off at the end. The stream's blocks are kept, as a faulty
+    // sequence across a block's end decodes differently when decoded whole.
+    if (bytes.isEmpty())
+        return QString();
+    QTextCodec *codec = nullptr;
     if (codecName != QLatin1String("auto")) {
-        if (QTextCodec *codec = QTextCodec::codecForName(codecName.toLocal8Bit()))
-            stream.setCodec(codec);
-        else
-            stream.setCodec(codecName.toUtf8().constData());
+        codec = QTextCodec::codecForName(codecName.toLocal8Bit());
+        if (!codec)
+            codec = QTextCodec::codecForName(codecName.toUtf8());
     }
-    return stream.readAll();
+    codec = QTextCodec::codecForUtfText(bytes, codec ? codec : QTextCodec::codecForLocale());
+    QTextCodec::ConverterState state;
+    QString text;
+    // A character per byte is room enough for most codecs; a longer text grows as it must.
+    text.reserve(bytes.size());
+    for (int at = 0; at < bytes.size(); at += textStreamBlockSize)
+        text += codec->toUnicode(bytes.constData() + at, qMin(textStreamBlockSize, bytes.size() - at), &state);
+    return text;
 }
 
 QString Cutter::fileNameOf(const QString &path)

@@ -162,6 +162,16 @@ void CutterTest::loadText_data()
     QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << QStringLiteral("auto") << text;
     QTest::newRow("no mark: locale (UTF-8 here)") << text.toUtf8() << QStringLiteral("auto") << text;
     QTest::newRow("named codec") << text.toLatin1() << QStringLiteral("ISO-8859-1") << text;
+    // Decoded in blocks of 16 KiB, as a text stream decodes: a sequence cut
+    // off by a block's end and then broken reads as one replacement
+    // character; decoded whole it would read as two.
+    const int block = 16384;
+    QString cutOff(block - 2, QLatin1Char('a'));
+    cutOff += QChar(QChar::ReplacementCharacter);
+    cutOff += QChar(QChar::ReplacementCharacter);
+    cutOff += QLatin1Char('/');
+    QTest::newRow("faulty sequence across a block's end")
+        << QByteArray(block - 2, 'a') + QByteArray("\xe4\xb4\xdf/") << QStringLiteral("UTF-8") << cutOff;
 }
 
 void CutterTest::loadText()

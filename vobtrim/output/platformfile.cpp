@@ -28,6 +28,19 @@ bool syncToDisk(QFileDevice &file)
 #endif
 }
 
+void startWriteBack(QFileDevice &file, qint64 offset, qint64 length)
+{
+#ifdef Q_OS_LINUX
+    const int handle = file.handle();
+    if (handle >= 0)
+        sync_file_range(handle, offset, length, SYNC_FILE_RANGE_WRITE);
+#else
+    Q_UNUSED(file);
+    Q_UNUSED(offset);
+    Q_UNUSED(length);
+#endif
+}
+
 bool renameOver(const QString &from, const QString &to)
 {
 #ifdef Q_OS_WIN

@@ -62,9 +62,13 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
     placeKeptEntries(records);
     if (!writeCutSub(subPath, records, runs, byTrack, cutSub))
         return QString();
+    // Made while the disk still takes the cut .sub: its sync then waits for less.
+    const QString newIndexText = cutIndexText(records, cutList);
+    if (!finishCutSub(subPath, cutSub))
+        return QString();
     printLine(tr("Adjusting file positions,..."));
     printLine(tr("Adjusting timestamps,..."));
-    return cutIndexText(records, cutList);
+    return newIndexText;
 }
 
 bool Cutter::openSub(QFile &input, const QString &subPath)
@@ -111,12 +115,23 @@ bool Cutter::writeCutSub(const QString &subPath, const IndexRecords &records, co
     }
     const CopyResult copied = byTrack ? copySubtitleRuns(input, output, records, runs)
                                       : copyKeptRanges(input, output, records);
-    if (copied != CopyResult::Copied || !finishReplacement(output)) {
+    if (copied != CopyResult::Copied) {
         discardReplacement(output);
         if (copied == CopyResult::ReadFailed)
             printLine(tr("Couldn't read .sub file: %1").arg(subPath));
         else
             printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
+        return false;
+    }
+    return true;
+}
+
+bool Cutter::finishCutSub(const QString &subPath, QFile &output)
+{
+    const QString cutSubPath = cutFileName(subPath);
+    if (!finishReplacement(output)) {
+        discardReplacement(output);
+        printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }
     printLine(tr("Created .sub output to: %1").arg(cutSubPath));

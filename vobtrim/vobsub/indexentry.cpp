@@ -23,11 +23,11 @@ constexpr char filePositionKeyText[] = ", filepos: ";
 
 // True when the ASCII text stands in the line at position at.
 template <int size>
-bool holdsAt(const QString &line, int at, const char (&text)[size])
+bool holdsAt(QStringView line, int at, const char (&text)[size])
 {
-    if (at < 0 || line.size() - at < size - 1)
+    if (at < 0 || int(line.size()) - at < size - 1)
         return false;
-    const QChar *characters = line.constData() + at;
+    const QChar *characters = line.data() + at;
     for (int i = 0; i < size - 1; ++i) {
         if (characters[i].unicode() != uchar(text[i]))
             return false;
@@ -36,32 +36,32 @@ bool holdsAt(const QString &line, int at, const char (&text)[size])
 }
 
 // Where the character first stands from position from on, or -1.
-int indexOfCharacter(const QString &line, ushort character, int from)
+int indexOfCharacter(QStringView line, ushort character, int from)
 {
-    const QChar *characters = line.constData();
-    for (int i = from; i < line.size(); ++i) {
+    const QChar *characters = line.data();
+    for (int i = from; i < int(line.size()); ++i) {
         if (characters[i].unicode() == character)
             return i;
     }
     return -1;
 }
 
-int lastIndexOfCharacter(const QString &line, ushort character)
+int lastIndexOfCharacter(QStringView line, ushort character)
 {
-    const QChar *characters = line.constData();
-    for (int i = line.size() - 1; i >= 0; --i) {
+    const QChar *characters = line.data();
+    for (int i = int(line.size()) - 1; i >= 0; --i) {
         if (characters[i].unicode() == character)
             return i;
     }
     return -1;
 }
 
-TextSpan trimmedSpan(const QString &line, int start, int end)
+TextSpan trimmedSpan(QStringView line, int start, int end)
 {
     TextSpan span;
     span.start = start;
     span.end = end;
-    const QChar *characters = line.constData();
+    const QChar *characters = line.data();
     while (span.start < span.end && characters[span.start].isSpace())
         ++span.start;
     while (span.end > span.start && characters[span.end - 1].isSpace())
@@ -69,9 +69,9 @@ TextSpan trimmedSpan(const QString &line, int start, int end)
     return span;
 }
 
-QStringView viewOf(const QString &line, const TextSpan &span)
+QStringView viewOf(QStringView line, const TextSpan &span)
 {
-    return QStringView(line).mid(span.start, span.end - span.start);
+    return line.mid(span.start, span.end - span.start);
 }
 
 int hexDigitValue(ushort c)
@@ -149,7 +149,7 @@ double secondsOf(QStringView field, bool &reads)
 
 // Where the first ", filepos: " stands, or -1, in a line that begins with
 // "timestamp" and whose first "," from the time code field on is at comma.
-int filePositionKeyIn(const QString &line, int comma)
+int filePositionKeyIn(QStringView line, int comma)
 {
     const int firstComma = holdsAt(line, timeCodeFieldStart - 1, ",") ? timeCodeFieldStart - 1 : comma;
     for (int at = firstComma; at >= 0; at = indexOfCharacter(line, ',', at + 1)) {
@@ -161,7 +161,7 @@ int filePositionKeyIn(const QString &line, int comma)
 
 } // namespace
 
-IndexEntry readIndexEntry(const QString &line)
+IndexEntry readIndexEntry(QStringView line)
 {
     IndexEntry entry;
     entry.isEntry = holdsAt(line, 0, "timestamp");
@@ -171,11 +171,11 @@ IndexEntry readIndexEntry(const QString &line)
         return entry;
 
     const int comma = indexOfCharacter(line, ',', timeCodeFieldStart);
-    entry.timeCode = trimmedSpan(line, qMin(timeCodeFieldStart, line.size()), comma < 0 ? line.size() : comma);
+    entry.timeCode = trimmedSpan(line, qMin(timeCodeFieldStart, int(line.size())), comma < 0 ? int(line.size()) : comma);
     bool timeReads = false;
     entry.seconds = secondsOf(viewOf(line, entry.timeCode), timeReads);
 
-    entry.positionField = trimmedSpan(line, lastIndexOfCharacter(line, ':') + 1, line.size());
+    entry.positionField = trimmedSpan(line, lastIndexOfCharacter(line, ':') + 1, int(line.size()));
     const qint64 hexValue = hexValueOf(viewOf(line, entry.positionField));
     const bool positionReads = hexValue >= 0;
     entry.position = positionReads ? hexValue : 0;

@@ -5,6 +5,7 @@
 #include "cutlist/timecode.h"
 
 #include <QString>
+#include <QStringView>
 
 // Where a field's text stands in its line: [start, end).
 struct TextSpan
@@ -28,16 +29,16 @@ struct IndexEntry
     bool isEntry = false;       // the line begins with "timestamp"
     bool readable = false;      // every field below was found and reads
     bool hasTimeCodeField = false; // the line begins with "timestamp:"
-    TextSpan timeCode;          // the time code field's text, without the blanks around it
-    double seconds = unreadableTimeCodeSeconds; // its time; negative before 0
-    TextSpan positionField;     // the text after the last ":", trimmed
-    qint64 position = 0;        // that text read as hexadecimal; 0 when it doesn't read
     int filePositionKey = -1;   // where the first ", filepos: " stands, -1 without one
+    TextSpan timeCode;          // the time code field's text, without the blanks around it
+    TextSpan positionField;     // the text after the last ":", trimmed
+    double seconds = unreadableTimeCodeSeconds; // the time code field's time; negative before 0
+    qint64 position = 0;        // the position field read as hexadecimal; 0 when it doesn't read
 };
 
 // Reads one index line (trimmed by the caller). The fields of a line that is no
 // entry are not read: they keep the values above.
-IndexEntry readIndexEntry(const QString &line);
+IndexEntry readIndexEntry(QStringView line);
 
 // The text that marks where a kept entry's new position is written.
 QString filePositionKey();

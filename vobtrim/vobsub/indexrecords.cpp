@@ -3,6 +3,8 @@
 #include "cutlist/cutlist.h"
 #include "cutlist/timecode.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int minPositionDigits = 9;
@@ -31,7 +33,10 @@ IndexRecords readIndexRecords(const QString &indexText)
     records.text = indexText;
     // One allocation each: growing a vector of 150,000 records step by step
     // copies it and touches fresh pages at every step.
-    const int lineCount = indexText.count(QLatin1Char('\n')) + 1;
+    // A plain count over the characters: the compiler turns it into vector
+    // code, where QString::count looks at one character at a time.
+    const ushort *units = reinterpret_cast<const ushort *>(indexText.constData());
+    const int lineCount = int(std::count(units, units + indexText.size(), ushort('\n'))) + 1;
     records.lines.reserve(lineCount);
     records.entries.reserve(lineCount);
     const QChar *characters = indexText.constData();
@@ -46,11 +51,13 @@ IndexRecords readIndexRecords(const QString &indexText)
         while (span.end > span.start && characters[span.end - 1].isSpace())
             --span.end;
         records.lines.append(span);
-        // Only a line that begins so is an entry: the others are not read.
-        if (QStringView(characters + span.start, span.end - span.start).startsWith(QLatin1String("timestamp"))) {
+        // Only a line that begins with "timestamp" is an entry: readIndexEntry
+        // looks at no more of the others.
+        const IndexEntry entry = readIndexEntry(records.lineView(records.lines.size() - 1));
+        if (entry.isEntry) {
             EntryRecord record;
             record.line = records.lines.size() - 1;
-            record.entry = readIndexEntry(records.lineAt(record.line));
+            record.entry = entry;
             records.entries.append(record);
         }
         if (next < 0)

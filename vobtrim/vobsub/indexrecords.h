@@ -10,14 +10,16 @@
 #include <QStringList>
 #include <QVector>
 
+// The fields are ordered so that no padding lies between them: an index
+// holds one record per entry, 150,000 and more.
 struct EntryRecord
 {
-    int line = 0;           // its line, 0-based
     IndexEntry entry;       // the line read as an entry
     qint64 size = 0;        // stage 1: the bytes it takes in the .sub
+    qint64 newPosition = 0; // stage 4: where its bytes stand in the cut .sub
+    int line = 0;           // its line, 0-based
     int copy = -1;          // cut track by track: its subtitle (entries at one position share one), else -1
     bool kept = true;       // stage 2: a range of the cut list holds its time
-    qint64 newPosition = 0; // stage 4: where its bytes stand in the cut .sub
 };
 
 struct IndexRecords

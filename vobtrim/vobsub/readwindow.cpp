@@ -11,7 +11,7 @@ ReadWindow::ReadWindow(QIODevice &device, int blockSize)
 {
 }
 
-bool ReadWindow::loadBlock(qint64 position, int length)
+bool ReadWindow::loadBlock(qint64 position, int length, int readLength)
 {
     if (position < 0 || length < 0 || length > buffer.size() || position > deviceSize - length)
         return false;
@@ -24,7 +24,7 @@ bool ReadWindow::loadBlock(qint64 position, int length)
     bufferStart = position;
     filled = int(held);
     const qint64 readFrom = position + held;
-    const int want = int(qMin<qint64>(buffer.size(), deviceSize - position));
+    const int want = int(qMin<qint64>(qMax(length, readLength), deviceSize - position));
     if (device.pos() != readFrom && !device.seek(readFrom)) {
         failed = true;
         filled = 0;

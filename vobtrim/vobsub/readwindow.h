@@ -26,7 +26,16 @@ public:
         // Most loads fall inside the block already read: decided here, inline.
         if (position >= bufferStart && length >= 0 && position + length <= bufferStart + filled)
             return true;
-        return loadBlock(position, length);
+        return loadBlock(position, length, blockSize());
+    }
+
+    // The same, but reads no further than position + length: for a reader that
+    // knows where the bytes it needs end, and would waste a read past them.
+    bool loadOnly(qint64 position, int length)
+    {
+        if (position >= bufferStart && length >= 0 && position + length <= bufferStart + filled)
+            return true;
+        return loadBlock(position, length, length);
     }
 
     // A byte that the last successful load covered.
@@ -42,7 +51,8 @@ public:
     bool readFailed() const { return failed; }
 
 private:
-    bool loadBlock(qint64 position, int length);
+    // Loads [position, position + length), reading up to readLength bytes from position on.
+    bool loadBlock(qint64 position, int length, int readLength);
 
     QIODevice &device;
     QByteArray buffer;

@@ -1,10 +1,11 @@
 #include "vobsub/subcontent.h"
 
+#include "output/platformfile.h"
 #include "vobsub/blocksizes.h"
 #include "vobsub/indexrecords.h"
 
 #include <QByteArray>
-#include <QIODevice>
+#include <QFileDevice>
 
 namespace {
 
@@ -28,6 +29,9 @@ CopyResult copyRange(QIODevice &input, QIODevice &output, const ByteRange &range
             return CopyResult::ReadFailed;
         if (output.write(buffer.constData(), got) != got)
             return CopyResult::WriteFailed;
+        // On its way to disk now, so that the sync at the end waits for less.
+        if (auto *file = qobject_cast<QFileDevice *>(&output))
+            startWriteBack(*file, file->pos() - got, got);
         left -= got;
     }
     return CopyResult::Copied;

@@ -1,23 +1,27 @@
 #include "vobsub/subtitlecopy.h"
 
+#include "output/platformfile.h"
 #include "vobsub/blocksizes.h"
 #include "vobsub/indexrecords.h"
 #include "vobsub/readwindow.h"
 #include "vobsub/subtitlewalk.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 
 namespace {
 
 // Output bytes gathered by where they go: each block holds bytes for one
 // stretch of the output and is written there once it is full. Bytes that
 // continue a block's stretch join it; others start a new block, and the
-// block written to longest ago goes out when too many are open.
+// block written to longest ago goes out when too many are open. A file's
+// blocks start on their way to disk as they are written, so that the sync at
+// the end finds little left and the disk works while the copy goes on.
 class PlacedWriter
 {
 public:
     explicit PlacedWriter(QIODevice &output)
         : output(output)
+        , file(qobject_cast<QFileDevice *>(&output))
     {
     }
 
@@ -74,12 +78,33 @@ private:
     {
         if (block.bytes.isEmpty())
             return true;
-        return output.seek(block.start) && output.write(block.bytes) == block.bytes.size();
+        if (!output.seek(block.start) || output.write(block.bytes) != block.bytes.size())
+            return false;
+        if (file)
+            startWriteBack(*file, block.start, block.bytes.size());
+        return true;
     }
 
     QIODevice &output;
+    QFileDevice *file;
     QVector<Block> blocks;
 };
+
+// Where a read from begin (inside runs[first]) ends so that it covers the
+// runs from first on that follow with gaps of at most maxReadGap, and at most
+// size bytes in all.
+qint64 stretchOf(const QVector<PackRun> &runs, int first, qint64 begin, int size)
+{
+    const qint64 limit = begin + size;
+    qint64 end = qMin(runs.at(first).end, limit);
+    for (int i = first + 1; i < runs.size() && end < limit; ++i) {
+        const PackRun &run = runs.at(i);
+        if (run.begin - end > maxReadGap)
+            break;
+        end = qMin(qMax(end, run.end), limit);
+    }
+    return end;
+}
 
 } // namespace
 
@@ -95,14 +120,19 @@ CopyResult copySubtitleRuns(QIODevice &input, QIODevice &output, const IndexReco
     QVector<qint64> written(records.copies, 0);
     ReadWindow window(input, copyBlockSize);
     PlacedWriter writer(output);
-    for (const PackRun &run : runs) {
+    for (int i = 0; i < runs.size(); ++i) {
+        const PackRun &run = runs.at(i);
         qint64 at = places.at(run.copy) + written.at(run.copy);
         written[run.copy] += run.end - run.begin;
         for (qint64 begin = run.begin; begin < run.end;) {
-            const qint64 held = window.heldFrom(begin);
-            const int length = int(qMin<qint64>(run.end - begin, held > 0 ? held : window.blockSize()));
-            if (!window.load(begin, length))
-                return CopyResult::ReadFailed;
+            if (window.heldFrom(begin) == 0) {
+                // A read covers the runs from here on that lie close together,
+                // up to a block: not the dropped stretches between them.
+                const qint64 readEnd = stretchOf(runs, i, begin, window.blockSize());
+                if (!window.loadOnly(begin, int(readEnd - begin)))
+                    return CopyResult::ReadFailed;
+            }
+            const int length = int(qMin<qint64>(run.end - begin, window.heldFrom(begin)));
             if (!writer.write(at, window.data(begin), length))
                 return CopyResult::WriteFailed;
             begin += length;

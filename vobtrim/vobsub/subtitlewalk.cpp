@@ -13,9 +13,9 @@ namespace {
 struct Copy
 {
     qint64 position = 0;
+    qint64 size = 0;
     int firstEntry = 0; // its first entry in line order: the one a refusal names
     bool kept = false;  // some entry of it is kept: its packs are remembered
-    qint64 size = 0;
 };
 
 // A subtitle being gathered while the walk passes its packs.
@@ -67,13 +67,22 @@ private:
 
 void SubtitleWalker::makeCopies()
 {
-    QVector<int> order(records.entries.size());
-    for (int i = 0; i < order.size(); ++i)
-        order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [this](int a, int b) {
-        return records.entries.at(a).entry.position < records.entries.at(b).entry.position;
-    });
-    for (const int i : qAsConst(order)) {
+    // The entries by position, those at one position in line order. The sort
+    // compares pairs side by side instead of reaching into the records; a
+    // merge sort, as each track's entries mostly come in position order.
+    struct Place
+    {
+        qint64 position;
+        int entry;
+    };
+    std::vector<Place> order(std::size_t(records.entries.size()));
+    for (int i = 0; i < records.entries.size(); ++i)
+        order[std::size_t(i)] = Place{records.entries.at(i).entry.position, i};
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Place &a, const Place &b) { return a.position < b.position; });
+    copies.reserve(records.entries.size());
+    for (const Place &place : order) {
+        const int i = place.entry;
         EntryRecord &record = records.entries[i];
         if (copies.isEmpty() || copies.last().position != record.entry.position) {
             Copy copy;

@@ -30,6 +30,8 @@ struct PackRun
     qint64 end = 0;
     int copy = 0; // the subtitle, as EntryRecord::copy counts them
 };
+// Plain bytes: a growing list of runs moves by realloc, without a copy.
+Q_DECLARE_TYPEINFO(PackRun, Q_PRIMITIVE_TYPE);
 
 struct WalkedSubtitles
 {
