@@ -233,18 +233,24 @@ private slots:
 
     // Start codes of every value, some of a set, packed densely and cut by the range's ends and
     // by the ends of 64-byte and 128-byte stretches: those of the set's values are found, in
-    // order, as a plain search finds them; the others are passed over.
+    // order, as a plain search finds them; the others are passed over. The set's values are
+    // drawn from all values, or (as MPEG-2's above its slices, VC-1's above its fields) from
+    // 00 and those at or above a lowest one.
     void findsTheStartCodesOfASetOfValues_data()
     {
         addMultipleSearchColumns();
         QTest::addColumn<int>("seed");
-        for (int seed = 1; seed <= 6; ++seed) {
-            const QByteArray name = "seed " + QByteArray::number(seed);
-            for (int capacity : {1, 3, 64}) {
-                QTest::addRow("%s, used, %d at a time", name.constData(), capacity)
-                    << quintptr(&findStartCodesAmong) << capacity << seed;
-                QTest::addRow("%s, portable, %d at a time", name.constData(), capacity)
-                    << quintptr(&findStartCodesAmongPortably) << capacity << seed;
+        QTest::addColumn<int>("lowest");
+        for (int lowest : {0, 0x02, 0x0D, 0xB3, 0xFF}) {
+            for (int seed = 1; seed <= 6; ++seed) {
+                const QByteArray name =
+                    "seed " + QByteArray::number(seed) + ", lowest " + QByteArray::number(lowest, 16);
+                for (int capacity : {1, 3, 64}) {
+                    QTest::addRow("%s, used, %d at a time", name.constData(), capacity)
+                        << quintptr(&findStartCodesAmong) << capacity << seed << lowest;
+                    QTest::addRow("%s, portable, %d at a time", name.constData(), capacity)
+                        << quintptr(&findStartCodesAmongPortably) << capacity << seed << lowest;
+                }
             }
         }
     }
@@ -255,13 +261,15 @@ private slots:
         QFETCH(quintptr, search);
         QFETCH(int, capacity);
         QFETCH(int, seed);
+        QFETCH(int, lowest);
         const auto among = reinterpret_cast<AmongSearch>(search);
         std::mt19937 random{quint32(seed)};
         // Each value in the set by chance, as the values of MPEG-2 pictures among its slices.
         StartCodeValues values;
         QList<int> inSet;
         for (int value = 0; value < 256; ++value) {
-            values.contains[size_t(value)] = random() % 4 == 0;
+            const bool drawn = value == 0 || value >= lowest;
+            values.contains[size_t(value)] = drawn && (value == lowest || random() % 4 == 0);
             if (values.contains[size_t(value)])
                 inSet << value;
         }
@@ -288,8 +296,8 @@ private slots:
                 end = qMin(end, int(bytes.size()));
                 QList<int> expected;
                 for (int index = from; index + 4 <= end; ++index) {
-                    if (bytes[index] == 0 && bytes[index + 1] == 0 && bytes[index + 2] == 1
-                        && inSet.contains(uchar(bytes[index + 3])))
+                    if (bytes.at(index) == 0 && bytes.at(index + 1) == 0 && bytes.at(index + 2) == 1
+                        && inSet.contains(uchar(bytes.at(index + 3))))
                         expected << index;
                 }
                 QList<int> all;
