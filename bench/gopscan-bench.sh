@@ -8,6 +8,11 @@
 #   BEFORE="PATH..."  other gopscan binaries (older builds) timed alongside, as old1, old2, ...
 #   FFPROBE=yes       also time ffprobe -count_packets (slow; where ffmpeg is installed)
 #   HURT=no           skip the peak memory check on inputs made to hurt
+#   ENCODED=yes       make the H.264, H.265, MPEG-2 and MPEG-4 Part 2 inputs from clips that
+#                     ffmpeg encodes at the bitrates of broadcast and disc streams (pictures of
+#                     tens of KB, MPEG-2 with a slice per row of macroblocks) instead of from the
+#                     samples, whose pictures are a few hundred bytes to a few KB; VC-1 stays
+#                     made from the samples (ffmpeg has no VC-1 encoder)
 #
 # Per format the sample streams of samples/video/ are concatenated (concatenated
 # elementary streams stay valid) and cut to SIZE, then read once into the page
@@ -172,10 +177,40 @@ make_input() {
     rm -f "$output.part"
 }
 
+# Prints the path of a 10-second clip of the format, encoded by ffmpeg at a bitrate of broadcast
+# and disc streams, or nothing for a format ffmpeg can't encode.
+encoded_clip() {
+    clip="$work/clip.$1"
+    picture='-f lavfi -i testsrc2=size=1280x720:rate=25 -t 10'
+    case $1 in
+    264) codec='-c:v libx264 -preset veryfast -b:v 8M -bf 3 -g 50' ;;
+    265) codec='-c:v libx265 -preset ultrafast -b:v 6M -x265-params log-level=error' ;;
+    m2v)
+        picture='-f lavfi -i testsrc2=size=720x576:rate=25 -t 10'
+        codec='-c:v mpeg2video -b:v 6M -maxrate 9M -bufsize 1835k -bf 2 -g 12'
+        ;;
+    m4v)
+        picture='-f lavfi -i testsrc2=size=720x576:rate=25 -t 10'
+        codec='-c:v mpeg4 -b:v 5M -bf 2'
+        ;;
+    *) return 0 ;;
+    esac
+    # shellcheck disable=SC2086 # options split on purpose
+    ffmpeg -loglevel error -y $picture $codec "$clip" && echo "$clip"
+}
+
 video="$root/samples/video"
 echo "making inputs of $size bytes in $work"
 for format in $formats; do
-    make_input "$work/big.$format" "$video"/*."$format"
+    clip=
+    [ "${ENCODED:-no}" != yes ] || clip=$(encoded_clip "$format")
+    if [ -n "$clip" ]; then
+        echo "  $format: from a clip of $(stat -c %s "$clip") bytes encoded by ffmpeg"
+        make_input "$work/big.$format" "$clip"
+        rm -f "$clip"
+    else
+        make_input "$work/big.$format" "$video"/*."$format"
+    fi
     cat "$work/big.$format" > /dev/null # into the page cache
 done
 
