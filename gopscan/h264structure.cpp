@@ -104,24 +104,12 @@ private:
     bool takePictureQuickly(const uchar *data, int header, int limit, int type)
     {
         QuickBits quick(data, header + 1, limit);
-        const quint32 firstMb = quick.unsignedExpGolomb();
-        const quint32 sliceType = quick.unsignedExpGolomb();
-        const quint32 ppsId = quick.unsignedExpGolomb();
-        if (!quick.ok() || firstMb != 0)
+        Picture picture;
+        const bool isPicture = readSliceHeader(quick, type, picture);
+        if (!quick.ok())
             return false;
-        Picture picture = pictureStart(type, sliceType);
-        const SpsFields sps = spsOfPps(ppsId);
-        if (!sps.frameMbsOnly) {
-            if (sps.separateColourPlane)
-                quick.bits(2); // colour_plane_id
-            picture.frameNum = quick.bits(sps.log2MaxFrameNum);
-            picture.field = quick.flag();
-            if (picture.field)
-                picture.bottom = quick.flag();
-            if (!quick.ok())
-                return false;
-        }
-        takePicture(picture);
+        if (isPicture)
+            takePicture(picture);
         return true;
     }
 
@@ -157,8 +145,10 @@ private:
         return true;
     }
 
-    // A slice with first_mb_in_slice 0 starts a picture.
-    bool readSliceHeader(BitReader &reader, int type, Picture &picture)
+    // A slice with first_mb_in_slice 0 starts a picture. Reader: a BitReader, or QuickBits
+    // for the fields within the first four bytes.
+    template <typename Reader>
+    bool readSliceHeader(Reader &reader, int type, Picture &picture)
     {
         if (reader.unsignedExpGolomb() != 0)
             return false;

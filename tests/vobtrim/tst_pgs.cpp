@@ -28,6 +28,20 @@ QVector<pgs::DisplaySet> readAll(const QByteArray &stream, pgs::StreamProblem &p
     return pgs::readDisplaySets(buffer, problem);
 }
 
+// The stream's cut as the writer writes it from the stream's read sets; false when it fails.
+bool writeCut(const QByteArray &stream, const QVector<pgs::DisplaySet> &sets, const pgs::PgsCut &cut,
+              QByteArray &written)
+{
+    QBuffer input;
+    input.setData(stream);
+    input.open(QIODevice::ReadOnly);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    const bool ok = pgs::writePgsCut(input, sets, cut, output);
+    written = output.data();
+    return ok;
+}
+
 // Eight sets: subtitles at 1, 3, 4, 6 and 6.5 s (the last a palette-only update), the
 // others clear. Only the first defines window 0, palette 0 and object 1.
 QByteArray rulesStream()
@@ -327,14 +341,10 @@ void PgsTest::writtenEpochStartRereadsAsAFullSet()
     pgs::StreamProblem problem;
     const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
     const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan({QStringLiteral("00:00:06:200-00:00:06:900")}, 90));
-    QBuffer input;
-    input.setData(stream);
-    input.open(QIODevice::ReadOnly);
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    QVERIFY(pgs::writePgsCut(input, sets, cut, output));
+    QByteArray bytes;
+    QVERIFY(writeCut(stream, sets, cut, bytes));
 
-    const QVector<pgs::DisplaySet> written = readAll(output.data(), problem);
+    const QVector<pgs::DisplaySet> written = readAll(bytes, problem);
     QCOMPARE(problem.offset, qint64(-1));
     QCOMPARE(written.size(), 2);
     QCOMPARE(written.at(0).pts, ticks(300));
@@ -389,12 +399,8 @@ void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
     const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
     QCOMPARE(sets.size(), setCount);
     const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan({QStringLiteral("00:00:00:500-00:01:00:000")}, 90));
-    QBuffer input;
-    input.setData(stream);
-    input.open(QIODevice::ReadOnly);
-    QBuffer output;
-    output.open(QIODevice::WriteOnly);
-    QVERIFY(pgs::writePgsCut(input, sets, cut, output));
+    QByteArray written;
+    QVERIFY(writeCut(stream, sets, cut, written));
 
     // Every PTS 500 ms (45,000 ticks) earlier, every DTS too unless it is 0; nothing else differs.
     QByteArray expected = stream;
@@ -404,8 +410,8 @@ void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
         qToBigEndian<quint32>(pts - 45000, expected.data() + at + 2);
         qToBigEndian<quint32>(dts == 0 ? 0 : dts - 45000, expected.data() + at + 6);
     }
-    QCOMPARE(output.data().size(), expected.size());
-    QVERIFY(output.data() == expected);
+    QCOMPARE(written.size(), expected.size());
+    QVERIFY(written == expected);
 }
 
 QTEST_GUILESS_MAIN(PgsTest)
