@@ -6,6 +6,7 @@
 #   RUNS=5        runs of each command, taken in turns; the median time is reported
 #   SUBTITLES=1500  subtitles of the film (about 33 KB of bitmap each: about 50 MB)
 #   RANGES=40     ascending ranges over the film, each keeping the first half of its stretch
+#   BEFORE=path   another vobtrim build, timed in the same rounds (before/after)
 #
 # The stream is made by samples/make-pgs.py. Printed: the median wall and CPU (user +
 # system) time of vobtrim, of cp alone and of cp with the sync, the ratios of vobtrim to
@@ -44,15 +45,18 @@ set -- $(REMOVE="$work/copy.sup:$work/out/film_cut.sup" python3 "$root/bench/tur
     "cp '$work/film.sup' '$work/copy.sup'" \
     "cp '$work/film.sup' '$work/copy.sup' && sync --data '$work/copy.sup'" \
     "'$vobtrim' '$work/film.sup' '$cutlist' '$work/out'" \
-    "'$vobtrim' --version > /dev/null")
+    "'$vobtrim' --version > /dev/null" \
+    ${BEFORE:+"'$BEFORE' '$work/film.sup' '$cutlist' '$work/out'"})
 python3 - "$@" <<'PY'
 import sys
 figures = [float(value) for value in sys.argv[1:]]
-names = ["cp", "cp + fdatasync", "vobtrim", "vobtrim --version"]
+names = ["cp", "cp + fdatasync", "vobtrim", "vobtrim --version", "BEFORE build"][: len(figures) // 3]
 for number, name in enumerate(names):
     print("%-18s %.3f s wall, %.3f s CPU" % (name, figures[3 * number], figures[3 * number + 1]))
 vobtrim, cp_sync = figures[6], figures[3]
 print("vobtrim / (cp + fdatasync): %.2f (aim: at most 1) %s" % (vobtrim / cp_sync, "met" if vobtrim <= cp_sync else "MISSED"))
 print("vobtrim / cp: %.2f" % (vobtrim / figures[0]))
+if len(names) == 5:
+    print("BEFORE build / (cp + fdatasync): %.2f" % (figures[12] / cp_sync))
 print("vobtrim peak resident memory: %.1f MB" % (figures[8] / 1024))
 PY

@@ -4,6 +4,7 @@
 # usage: bench/text-bench.sh [WORK_FOLDER]    (default: a new folder under /tmp)
 #   RUNS=5        runs of each command, taken in turns; the median time is reported
 #   SIZE_MB=10    size of the SRT made
+#   BEFORE=path   another vobtrim build, timed in the same rounds (before/after)
 #
 # The SRT holds a two-line cue every 0.8 s (about 105,000 cues for 10 MB, 23 hours). It is
 # cut to half of its film by ascending ranges of 400 s, each keeping its first 200 s.
@@ -61,7 +62,8 @@ set -- $(REMOVE="$work/copy.srt:$work/out/film_cut.srt" python3 "$root/bench/tur
     "'$vobtrim' '$work/film.srt' '$cutlist' '$work/out'" \
     "cp '$work/film.srt' '$work/copy.srt'" \
     "cp '$work/film.srt' '$work/copy.srt' && sync --data '$work/copy.srt'" \
-    "'$vobtrim' --version > /dev/null")
+    "'$vobtrim' --version > /dev/null" \
+    ${BEFORE:+"'$BEFORE' '$work/film.srt' '$cutlist' '$work/out'"})
 python3 - "$runs" "$@" <<'PY'
 import sys
 runs, figures = int(sys.argv[1]), [float(value) for value in sys.argv[2:]]
@@ -72,4 +74,6 @@ print("  vobtrim                    %.3f s (aim: under 0.100 s) %s, CPU %.3f s, 
 print("  cp                         %.3f s, vobtrim / cp %.2f" % (cp, vobtrim / cp))
 print("  cp + sync --data the copy  %.3f s, vobtrim / (cp + sync) %.2f" % (cp_sync, vobtrim / cp_sync))
 print("  vobtrim --version          %.3f s, CPU %.3f s: starting the program alone" % (figures[9], figures[10]))
+if len(figures) > 12:
+    print("  BEFORE build               %.3f s, CPU %.3f s" % (figures[12], figures[13]))
 PY
