@@ -163,8 +163,8 @@ void CutterTest::loadText_data()
     QTest::newRow("no mark: locale (UTF-8 here)") << text.toUtf8() << QStringLiteral("auto") << text;
     QTest::newRow("named codec") << text.toLatin1() << QStringLiteral("ISO-8859-1") << text;
     // Decoded in blocks of 16 KiB, as a text stream decodes: a sequence cut
-    // off by a block's end and then broken reads as one replacement
-    // character; decoded whole it would read as two.
+    // off by a block's end and then broken reads as two replacement
+    // characters; decoded whole it would read as three.
     const int block = 16384;
     QString cutOff(block - 2, QLatin1Char('a'));
     cutOff += QChar(QChar::ReplacementCharacter);
