@@ -31,15 +31,20 @@ public:
     {
         for (int code = 0; code < startCodeValues; ++code)
             values.contains[size_t(code)] = m_bytes[size_t(code)] != 0;
+        values.turnedAwayBelow = m_slicesEnd;
         return true;
     }
 
 protected:
     // `Format::readHeader` takes in the header after start code `code`; false (before taking
     // anything in) when it needs bytes beyond those read so far and more may come (not atEnd).
+    // Where the format's slices, many times as frequent as its headers, have the start codes
+    // from 01 up to below `slicesEnd`, the search turns them away in its vectors (up to the
+    // table's first header there, if any).
     template <std::size_t count>
-    HeaderStructure(const HeaderBytes (&headers)[count], bool removeEmulationPrevention)
-        : m_removeEmulationPrevention(removeEmulationPrevention)
+    HeaderStructure(const HeaderBytes (&headers)[count], bool removeEmulationPrevention,
+                    int slicesEnd = 1)
+        : m_removeEmulationPrevention(removeEmulationPrevention), m_slicesEnd(slicesEnd)
     {
         // Looked up by start code value: most start codes (slices) pass with one read.
         for (int code = 0; code < startCodeValues; ++code) {
@@ -47,6 +52,11 @@ protected:
                 if (code >= headers[i].first && code <= headers[i].last)
                     m_bytes[code] = headers[i].bytes;
             }
+        }
+        // A header there would be turned away with the slices.
+        for (int code = 1; code < m_slicesEnd; ++code) {
+            if (m_bytes[code] != 0)
+                m_slicesEnd = code;
         }
     }
 
@@ -57,4 +67,5 @@ private:
 
     std::array<int, startCodeValues> m_bytes{}; // 0: a start code whose header is not read
     bool m_removeEmulationPrevention;
+    int m_slicesEnd;
 };

@@ -9,6 +9,8 @@ namespace {
 constexpr uchar pictureStartCode = 0x00;
 constexpr uchar extensionStartCode = 0xB5;
 constexpr uchar groupStartCode = 0xB8;
+// Slices have the start codes from 01 to AF.
+constexpr int slicesEnd = 0xB0;
 // extension_start_code_identifier of the picture coding extension.
 constexpr quint32 pictureCodingExtensionId = 8;
 
@@ -53,7 +55,7 @@ class Mpeg2Structure : public HeaderStructure<Mpeg2Structure>
 {
 public:
     Mpeg2Structure()
-        : HeaderStructure(headers, false)
+        : HeaderStructure(headers, false, slicesEnd)
     {
     }
 

@@ -19,8 +19,12 @@ StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &cou
     const StartCodePattern &counted = format.searched;
     m_searchesValues =
         counted.length == StartCodeValues::length && structure.examinedValues(m_values);
-    if (m_searchesValues)
+    if (m_searchesValues) {
         m_values.contains[counted.suffix] = true;
+        // The counted start codes are never turned away.
+        if (counted.suffix != 0 && counted.suffix < m_values.turnedAwayBelow)
+            m_values.turnedAwayBelow = counted.suffix;
+    }
 }
 
 void StructuredScan::examine(SearchBuffer &buffer)
