@@ -18,9 +18,11 @@ public:
     // The bytes the last appendBlock read.
     int lastRead() const { return m_lastRead; }
 
-    const QByteArray &bytes() const { return m_bytes; }
+    // The bytes from searchFrom() to end().
+    QByteArray searchedBytes() const { return m_bytes.mid(m_searchFrom, m_end - m_searchFrom); }
     const uchar *data() const { return reinterpret_cast<const uchar *>(m_bytes.constData()); }
-    // The first index that the next search looks at.
+    int allocatedBytes() const { return m_bytes.size(); }
+    // The first index that the next search looks at; the bytes before it are not kept.
     int searchFrom() const { return m_searchFrom; }
     // One past the last valid index.
     int end() const { return m_end; }

@@ -23,15 +23,16 @@ private slots:
         MemoryInput input(stream);
         SearchBuffer buffer(16);
         QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
-        buffer.consumeTo(4);
+        buffer.consumeTo(buffer.searchFrom() + 4);
         for (int block = 1; block < 5; ++block) {
             buffer.resumeSearchAt(buffer.end() - 3);
             QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
-            QCOMPARE(buffer.end(), 3 + 16);
-            QCOMPARE(buffer.bytes().left(buffer.end()),
+            QCOMPARE(buffer.searchedBytes(),
                      QByteArray(3, char('a' + block - 1)) + QByteArray(16, char('a' + block)));
             QCOMPARE(buffer.unconsumedBytes(), qint64(16 * (block + 1) - 4));
-            QVERIFY(buffer.bytes().size() <= 16 + 64);
+            QVERIFY(buffer.allocatedBytes() <= 16 + 64 + 64);
+            // Where the read bytes begin: at an address the kernel copies to fastest.
+            QCOMPARE(quintptr(buffer.data() + buffer.end() - 16) % 64, quintptr(0));
         }
         buffer.consumeTo(buffer.end() - 1);
         QCOMPARE(buffer.unconsumedBytes(), qint64(1));
@@ -58,11 +59,11 @@ private slots:
         SearchBuffer buffer(16);
         for (int block = 0; block < 3; ++block) {
             QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
-            QCOMPARE(buffer.bytes().left(buffer.end()), QByteArray(16, char('a' + block)));
+            QCOMPARE(buffer.searchedBytes(), QByteArray(16, char('a' + block)));
             buffer.consumeTo(buffer.end());
         }
         QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
-        QCOMPARE(buffer.bytes().left(buffer.end()), QByteArray("tail"));
+        QCOMPARE(buffer.searchedBytes(), QByteArray("tail"));
         buffer.consumeTo(buffer.end());
         QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
     }
