@@ -8,15 +8,18 @@
 #   BEFORE="PATH..."  other gopscan binaries (older builds) timed alongside, as old1, old2, ...
 #   FFPROBE=yes       also time ffprobe -count_packets (slow; where ffmpeg is installed)
 #   HURT=no           skip the peak memory check on inputs made to hurt
-#   ENCODED=yes       make the H.264, H.265, MPEG-2 and MPEG-4 Part 2 inputs from clips that
-#                     ffmpeg encodes at the bitrates of broadcast and disc streams (pictures of
-#                     tens of KB, MPEG-2 with a slice per row of macroblocks) instead of from the
-#                     samples, whose pictures are a few hundred bytes to a few KB; VC-1 stays
-#                     made from the samples (ffmpeg has no VC-1 encoder)
+#   INPUTS=samples    make the inputs from the samples alone, whose pictures are a few hundred
+#                     bytes to a few KB, so that the cost per picture shows tens of times more
+#                     than on real streams
 #
-# Per format the sample streams of samples/video/ are concatenated (concatenated
-# elementary streams stay valid) and cut to SIZE, then read once into the page
-# cache. Each round runs, in turns:
+# By default the inputs have the picture sizes of broadcast and disc streams: the H.264, H.265,
+# MPEG-2 and MPEG-4 Part 2 ones from 10-second clips that ffmpeg encodes at their bitrates
+# (pictures of 20-35 KB, MPEG-2 with a slice per row of macroblocks); the VC-1 one, as ffmpeg
+# has no VC-1 encoder, from the VC-1 samples with random payload after each frame header, to
+# 20-180 KB a frame. With INPUTS=samples, or where ffmpeg is missing, the sample streams of
+# samples/video/ are concatenated instead (concatenated elementary streams stay valid). Each
+# input is repeated and cut to SIZE, then read once into the page cache. Each round runs, in
+# turns:
 #   gopscan:  gopscan FILE noprogress
 #   progress: gopscan FILE (with its progress lines)
 #   structured: gopscan FILE json noprogress (the structure gathered on the same pass, the
@@ -24,7 +27,9 @@
 #   old1...:  each BEFORE binary FILE noprogress
 #   cat:      cat FILE, its output to /dev/null
 #   read:     a plain C loop of read() into one 2 MiB buffer, nothing else
-#   floor:    the same loop counting 00 00 01 with memchr for 0x01
+#   floor:    the same loop in 256 KiB pieces, as Gopscan reads, loading every byte once: the
+#             least that any scan of every byte costs
+#   start:    gopscan --version, the cost of starting the program (Qt's libraries)
 #   ffprobe:  ffprobe -count_packets (only with FFPROBE=yes)
 # Each command is started directly (no shell between), and before each one a few
 # hundred MB of memory are touched and freed: on a virtual machine freed memory
@@ -54,46 +59,41 @@ fi
 bench_name=gopscan-bench
 . "$root/bench/workfolder.sh"
 
-# The read loop, and the floor: what any scan for 00 00 01 costs at least with plain reads.
+# The read loop, and the floor: the same loop reading as Gopscan reads a file (256 KiB pieces
+# at an address aligned to 64 bytes) and loading every byte once, which any scan of the bytes
+# costs at least.
 cat > "$work/readloop.c" <<'C'
 #include <fcntl.h>
+#include <stdint.h>
 #include <stdio.h>
-#include <string.h>
+#include <stdlib.h>
 #include <unistd.h>
 
+#ifdef TOUCH
+enum { block = 262144 };
+#else
 enum { block = 2097152 };
-static unsigned char buffer[block + 2];
+#endif
+typedef uint64_t lanes __attribute__((vector_size(32)));
 
 int main(int argc, char **argv)
 {
     int fd = argc > 1 ? open(argv[1], O_RDONLY) : -1;
-    if (fd < 0)
+    lanes *buffer = aligned_alloc(64, block);
+    if (fd < 0 || buffer == NULL)
         return 1;
-    size_t kept = 0; /* the last two bytes of the previous block */
-    long count = 0;
+    lanes seen = {0, 0, 0, 0};
     ssize_t got;
-    while ((got = read(fd, buffer + kept, block)) > 0) {
-#ifdef SCAN
-        unsigned char *end = buffer + kept + got;
-        unsigned char *one = buffer + 2;
-        while (one < end && (one = memchr(one, 1, (size_t)(end - one))) != NULL) {
-            if (one[-1] == 0 && one[-2] == 0)
-                ++count;
-            ++one;
-        }
-        if (end - buffer >= 2) {
-            buffer[0] = end[-2];
-            buffer[1] = end[-1];
-            kept = 2;
-        } else {
-            kept = (size_t)(end - buffer);
-        }
+    while ((got = read(fd, buffer, block)) > 0) {
+#ifdef TOUCH
+        for (size_t i = 0; i < (size_t)got / sizeof(lanes); ++i)
+            seen |= buffer[i];
 #else
-        count += got;
+        seen[0] += (uint64_t)got;
 #endif
     }
     close(fd);
-    printf("%ld\n", count);
+    printf("%llu\n", (unsigned long long)(seen[0] | seen[1] | seen[2] | seen[3]));
     return 0;
 }
 C
@@ -117,7 +117,11 @@ C
 cc -O2 -o "$work/touch" "$work/touch.c"
 # Runs one command and prints its wall, user and system seconds and its peak resident KiB.
 cc -O2 -o "$work/measure" "$root/bench/measure.c"
-cc -O2 -DSCAN -o "$work/floor" "$work/readloop.c"
+# 32-byte loads where the processor has them, as Gopscan's search uses.
+wide=
+! grep -qw avx2 /proc/cpuinfo 2>/dev/null || wide=-mavx2
+# shellcheck disable=SC2086 # empty or one option
+cc -O2 $wide -DTOUCH -o "$work/floor" "$work/readloop.c"
 
 # Times labelled commands: `timing.py TOUCH RUNS LABEL COMMAND... -- LABEL COMMAND... ...`. One run of
 # each command per round, in turns, so that a slow spell of the machine falls on all alike.
@@ -180,6 +184,7 @@ make_input() {
 # Prints the path of a 10-second clip of the format, encoded by ffmpeg at a bitrate of broadcast
 # and disc streams, or nothing for a format ffmpeg can't encode.
 encoded_clip() {
+    command -v ffmpeg > /dev/null 2>&1 || return 0
     clip="$work/clip.$1"
     picture='-f lavfi -i testsrc2=size=1280x720:rate=25 -t 10'
     case $1 in
@@ -193,19 +198,51 @@ encoded_clip() {
         picture='-f lavfi -i testsrc2=size=720x576:rate=25 -t 10'
         codec='-c:v mpeg4 -b:v 5M -bf 2'
         ;;
+    vc1)
+        padded_vc1 "$clip" "$video"/*.vc1 && echo "$clip"
+        return 0
+        ;;
     *) return 0 ;;
     esac
     # shellcheck disable=SC2086 # options split on purpose
     ffmpeg -loglevel error -y $picture $codec "$clip" && echo "$clip"
 }
 
+# Writes the VC-1 streams given after the output path, each frame followed by 20-180 KB of
+# random payload: bytes as compressed data has them, with no two zero bytes in a row, as the
+# encoder's escaping leaves no start code inside a unit. Only a frame's first bytes are read.
+padded_vc1() {
+    python3 - "$@" <<'PY'
+import random, re, sys
+output, inputs = sys.argv[1], sys.argv[2:]
+rng = random.Random(1)
+payload = rng.randbytes(4 << 20)
+while b"\0\0" in payload:
+    payload = payload.replace(b"\0\0", b"\0\x80")
+stream = b"".join(open(path, "rb").read() for path in inputs)
+units = re.split(b"(?=\0\0\1)", stream)
+with open(output, "wb") as out:
+    for unit in units:
+        out.write(unit)
+        if unit[:4] == b"\0\0\1\x0d":
+            size = rng.randrange(20000, 180000)
+            start = rng.randrange(len(payload) - size)
+            # A nonzero byte on each side: no zero of the unit's end or of the payload's edges
+            # joins another to begin a start code.
+            out.write(b"\x80" + payload[start:start + size] + b"\x80")
+PY
+}
+
 video="$root/samples/video"
 echo "making inputs of $size bytes in $work"
 for format in $formats; do
     clip=
-    [ "${ENCODED:-no}" != yes ] || clip=$(encoded_clip "$format")
+    [ "${INPUTS:-}" = samples ] || clip=$(encoded_clip "$format")
     if [ -n "$clip" ]; then
-        echo "  $format: from a clip of $(stat -c %s "$clip") bytes encoded by ffmpeg"
+        case $format in
+        vc1) echo "  $format: from the samples, frames padded to $(stat -c %s "$clip") bytes" ;;
+        *) echo "  $format: from a clip of $(stat -c %s "$clip") bytes encoded by ffmpeg" ;;
+        esac
         make_input "$work/big.$format" "$clip"
         rm -f "$clip"
     else
@@ -224,7 +261,7 @@ for binary in ${BEFORE:-}; do
     number=$((number + 1))
     labels="$labels old$number"
 done
-labels="$labels cat read floor"
+labels="$labels cat read floor start"
 [ "$have_ffprobe" = no ] || labels="$labels ffprobe"
 
 echo
@@ -242,7 +279,8 @@ for format in $formats; do
         number=$((number + 1))
         set -- "$@" -- "old$number" "$binary" "$input" noprogress
     done
-    set -- "$@" -- cat cat "$input" -- read "$work/readloop" "$input" -- floor "$work/floor" "$input"
+    set -- "$@" -- cat cat "$input" -- read "$work/readloop" "$input" -- floor "$work/floor" "$input" \
+        -- start "$gopscan" --version
     [ "$have_ffprobe" = no ] || set -- "$@" -- ffprobe ffprobe -v error -count_packets \
         -show_entries stream=nb_read_packets -of csv=p=0 "$input"
     eval "$(python3 "$work/timing.py" "$work/touch" "$runs" "$@")"
@@ -257,6 +295,11 @@ for format in $formats; do
     # shellcheck disable=SC2154 # set by timing.py
     echo "$format: structured / plain count: wall $(ratio "$w_structured" "$w_gopscan")," \
         "CPU $(ratio "$c_structured" "$c_gopscan") (aim: at most 1.10)"
+    # shellcheck disable=SC2154 # set by timing.py
+    least=$(figure "'%.4f' % (a + b)" "$w_floor" "$w_start")
+    echo "$format: gopscan / cat: wall $(ratio "$w_gopscan" "$w_cat"), CPU $(ratio "$c_gopscan" "$c_cat")" \
+        "(aim: at most 1.1); floor + start / cat, the least for a scan that starts as Gopscan:" \
+        "wall $(ratio "$least" "$w_cat")"
     rm -f "$input"
 done
 echo "(wall/cat, cpu/cat: over cat's median; w/read: wall over the read loop's median)"
