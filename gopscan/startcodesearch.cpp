@@ -96,6 +96,32 @@ int findAll(const uchar *data, int from, int end, const Pattern &pattern, int *f
     return count;
 }
 
+// A start code 00 00 01 with a value from 01 up to below `below`.
+bool startCodeBelowAt(const uchar *at, int below)
+{
+    return (at[0] | at[1] | (at[2] ^ 1)) == 0 && at[3] != 0 && at[3] < below;
+}
+
+// From the last position a whole start code can begin at down to `from`. A byte above 01 at
+// `index` is neither of a start code's zeros nor its 01, so positions index, index - 1 and
+// index - 2 begin none; a 01 rules out index and index - 1.
+int findLastBelow(const uchar *data, int from, int end, int below)
+{
+    for (int index = end - StartCodeValues::length; index >= from;) {
+        const uchar first = data[index];
+        if (first > 1) {
+            index -= 3;
+        } else if (first == 1) {
+            index -= 2;
+        } else {
+            if (startCodeBelowAt(data + index, below))
+                return index;
+            --index;
+        }
+    }
+    return -1;
+}
+
 // Wider vectors where the processor has them: one test of 64 positions gives a bit per position
 // where the cheaper test holds, so each candidate is visited directly.
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -218,6 +244,25 @@ WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &patter
     }
     return count + findAll(data, index, end, pattern, found + count, capacity - count);
 }
+
+// As findLastBelow, 64 positions to a test from the end down.
+WIDE int findLastBelowWide(const uchar *data, int from, int end, int below)
+{
+    const ZeroOnePair pair;
+    // The 64 positions from `first` on, each with its whole start code before `end`.
+    int first = end - StartCodeValues::length - 63;
+    for (; first >= from; first -= 64) {
+        const uchar *at = data + first + 1;
+        quint64 mask = pair.mask(at, pair.test(at), pair.test(at + 32));
+        while (mask != 0) {
+            const int highest = 63 - __builtin_clzll(mask);
+            if (startCodeBelowAt(data + first + highest, below))
+                return first + highest;
+            mask &= ~(quint64(1) << highest);
+        }
+    }
+    return findLastBelow(data, from, first + 63 + StartCodeValues::length, below);
+}
 #endif
 
 } // namespace
@@ -277,4 +322,18 @@ int findStartCodesAmong(const uchar *data, int from, int end, const StartCodeVal
     }
 #endif
     return findStartCodesAmongPortably(data, from, end, values, found, capacity);
+}
+
+int findLastStartCodeBelowPortably(const uchar *data, int from, int end, int below)
+{
+    return findLastBelow(data, from, end, below);
+}
+
+int findLastStartCodeBelow(const uchar *data, int from, int end, int below)
+{
+#ifdef HAVE_WIDE_VECTOR_SEARCH
+    if (__builtin_cpu_supports("avx2"))
+        return findLastBelowWide(data, from, end, below);
+#endif
+    return findLastBelow(data, from, end, below);
 }

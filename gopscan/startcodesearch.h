@@ -51,3 +51,8 @@ int findStartCodesAmong(const uchar *data, int from, int end, const StartCodeVal
                         int *found, int capacity);
 int findStartCodesAmongPortably(const uchar *data, int from, int end,
                                 const StartCodeValues &values, int *found, int capacity);
+
+// The index of the last start code in [from, end) whose value lies from 01 up to below `below`
+// (the slices of MPEG-2 below B0), or -1: the search runs backwards from `end`.
+int findLastStartCodeBelow(const uchar *data, int from, int end, int below);
+int findLastStartCodeBelowPortably(const uchar *data, int from, int end, int below);

@@ -10,6 +10,8 @@ constexpr int startCodeWithValue = 4;
 // Bytes of the next block put after a waiting unit: more than any structure reads from a
 // start code. A block that brings fewer ends the input.
 constexpr int waitingUnitReach = 8192;
+// The most bytes after a block's last slice that MPEG-2's walk keeps for the next block.
+constexpr int keptAfterLastSlice = 65536;
 } // namespace
 
 StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &count,
@@ -24,6 +26,7 @@ StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &cou
         // The counted start codes are never turned away.
         if (counted.suffix != 0 && counted.suffix < m_values.turnedAwayBelow)
             m_values.turnedAwayBelow = counted.suffix;
+        m_looksBack = m_values.turnedAwayBelow > 1;
     }
 }
 
@@ -33,7 +36,8 @@ void StructuredScan::examine(SearchBuffer &buffer)
     const int end = buffer.end();
     if (!m_waiting.isEmpty())
         examineWaiting(data + end - buffer.lastRead(), buffer.lastRead());
-    const Stop stop = walk(data, buffer.searchFrom(), end);
+    const Stop stop = m_looksBack ? walkLookingBack(data, buffer.searchFrom(), end)
+                                  : walk(data, buffer.searchFrom(), end);
     if (stop.consumedTo >= 0)
         buffer.consumeTo(stop.consumedTo);
     buffer.resumeSearchAt(stop.resumeAt);
@@ -110,4 +114,74 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
     }
     const int searchedLength = m_searchesValues ? StartCodeValues::length : anyStartCode.length;
     return {consumedTo, std::max(from, end - (searchedLength - 1)), waitingFrom};
+}
+
+StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from, int end)
+{
+    const StartCodePattern &counted = m_format.searched;
+    const int examinedLength = m_format.examinedLength;
+    StructureExaminer &structure = m_structure;
+    StartCodeExaminer &counter = m_count;
+    int consumedTo = -1;
+    int waitingFrom = -1;
+    int lookedFrom = from; // the structure has had every start code of the set before this
+    constexpr int batch = 64;
+    int found[batch];
+    int searchedFrom = from;
+    for (;;) {
+        const int count = findStartCodes(data, searchedFrom, end, counted, found, batch);
+        for (int i = 0; i < count; ++i) {
+            const int position = found[i];
+            if (position < from)
+                continue;
+            lookBack(data, lookedFrom, position, end, waitingFrom);
+            lookedFrom = position;
+            // As the plain count: a counted start code waits until its examined bytes are read.
+            if (position + examinedLength > end)
+                return {consumedTo, position, waitingFrom};
+            if (waitingFrom < 0 && !structure.examine(data, position, end, false))
+                waitingFrom = position;
+            if (waitingFrom >= 0)
+                m_waiting << position;
+            from = counter.examine(data, position);
+            consumedTo = from;
+            lookedFrom = from;
+        }
+        if (count < batch)
+            break;
+        searchedFrom = std::max(found[batch - 1] + 1, from);
+    }
+    // The bytes after the block's last slice are kept for the next block, whose first counted
+    // start code looks back over them, so that what the structure is handed does not depend on
+    // where blocks end. More than a slice or a few headers take there (a damaged stream) are
+    // handed over now instead, so that memory stays bounded.
+    const int resumeAt = std::max(from, end - (StartCodeValues::length - 1));
+    const int slice = findLastStartCodeBelow(data, lookedFrom, end, m_values.turnedAwayBelow);
+    const int kept = std::max(lookedFrom, slice + StartCodeValues::length);
+    if (end - kept > keptAfterLastSlice) {
+        lookBack(data, lookedFrom, end, end, waitingFrom);
+        return {consumedTo, resumeAt, waitingFrom};
+    }
+    return {consumedTo, std::min(kept, resumeAt), waitingFrom};
+}
+
+void StructuredScan::lookBack(const uchar *data, int from, int before, int end, int &waitingFrom)
+{
+    const int slice = findLastStartCodeBelow(data, from, before, m_values.turnedAwayBelow);
+    // No start code begins in the three bytes after a slice's 00 00 01.
+    int searchedFrom = slice >= 0 ? slice + StartCodeValues::length : from;
+    constexpr int batch = 64;
+    int found[batch];
+    for (;;) {
+        const int count = findStartCodesAmong(data, searchedFrom, before, m_values, found, batch);
+        for (int i = 0; i < count; ++i) {
+            if (waitingFrom < 0 && !m_structure.examine(data, found[i], end, false))
+                waitingFrom = found[i];
+            if (waitingFrom >= 0)
+                m_waiting << found[i];
+        }
+        if (count < batch)
+            return;
+        searchedFrom = found[batch - 1] + 1;
+    }
 }

@@ -35,6 +35,13 @@ private:
         int waitingFrom; // the first unit whose structure waits; -1 for none
     };
     Stop walk(const uchar *data, int from, int end);
+    // MPEG-2's walk: the count's own search, which meets no slice, and before each counted start
+    // code and at the block's end, the set's start codes after the last slice before it, found
+    // by a search back from there. A valid stream has the headers the structure reads only
+    // there: between a picture's last slice and the next extension.
+    Stop walkLookingBack(const uchar *data, int from, int end);
+    // Hands the set's start codes in [from, before) after the last slice there to the structure.
+    void lookBack(const uchar *data, int from, int before, int end, int &waitingFrom);
     // The waiting units, on the copy followed by `size` bytes at `next`.
     void examineWaiting(const uchar *next, int size);
 
@@ -44,6 +51,8 @@ private:
     // With a four-byte pattern counted and a structure that reads units by start code value,
     // only start codes of those values and the counted one are searched.
     bool m_searchesValues = false;
+    // The set turns slices away (MPEG-2): the walk looks back from the counted start codes.
+    bool m_looksBack = false;
     StartCodeValues m_values;
     QByteArray m_rest;          // the block's bytes from the first waiting unit on
     QVector<int> m_waiting;     // the waiting units' positions in m_rest

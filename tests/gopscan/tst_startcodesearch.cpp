@@ -319,6 +319,64 @@ private slots:
         }
     }
 
+    // Backwards, for the last start code of a value from 01 up to below a bound (MPEG-2's last
+    // slice): dense start codes of every value, near misses and zero runs, from every start
+    // index and to ends that cut through the last codes, as a plain search from the end finds it.
+    void findsTheLastStartCodeBelowAValue_data()
+    {
+        QTest::addColumn<quintptr>("search");
+        QTest::addColumn<int>("seed");
+        QTest::addColumn<int>("below");
+        for (int below : {0x02, 0x0D, 0xB0}) {
+            for (int seed = 1; seed <= 6; ++seed) {
+                QTest::addRow("seed %d, below %x, used", seed, below)
+                    << quintptr(&findLastStartCodeBelow) << seed << below;
+                QTest::addRow("seed %d, below %x, portable", seed, below)
+                    << quintptr(&findLastStartCodeBelowPortably) << seed << below;
+            }
+        }
+    }
+    void findsTheLastStartCodeBelowAValue()
+    {
+        using LastSearch = int (*)(const uchar *data, int from, int end, int below);
+        QFETCH(quintptr, search);
+        QFETCH(int, seed);
+        QFETCH(int, below);
+        const auto findLast = reinterpret_cast<LastSearch>(search);
+        std::mt19937 random{quint32(seed)};
+        // Start codes 0 to 150 bytes apart, some far enough apart for whole 64-byte tests.
+        QByteArray bytes;
+        while (bytes.size() < 600) {
+            switch (random() % 4) {
+            case 0:
+                bytes += startCode(uchar(random() % 256));
+                break;
+            case 1:
+                bytes += startCode(uchar(1 + random() % uint(below - 1)));
+                break;
+            case 2:
+                bytes += QByteArray(int(random() % 4), '\0') + '\1';
+                break;
+            default:
+                bytes += QByteArray(int(random() % 150), char(0xA5 + random() % 3));
+            }
+        }
+        for (int from = 0; from <= bytes.size(); from += 3) {
+            for (int end : {int(bytes.size()), int(bytes.size()) - 1, from + 3, from + 70,
+                            from + 131, from + 300}) {
+                end = qMin(end, int(bytes.size()));
+                int expected = -1;
+                for (int index = end - 4; index >= from && expected < 0; --index) {
+                    const uchar value = uchar(bytes.at(index + 3));
+                    if (bytes.at(index) == 0 && bytes.at(index + 1) == 0 && bytes.at(index + 2) == 1
+                        && value >= 1 && value < below)
+                        expected = index;
+                }
+                QCOMPARE(findLast(dataOf(bytes), from, end, below), expected);
+            }
+        }
+    }
+
     void findsNothingInZerosOrEmptyRanges()
     {
         const QByteArray zeros(1000, '\0');

@@ -130,16 +130,74 @@ LaidOut vopsAcrossBoundaries()
     return laidOut;
 }
 
-FrameCount countStructure(QIODevice &input)
+FrameCount countStructure(QIODevice &input, StreamFormat format = StreamFormat::Mpeg4Part2)
 {
     CountOptions options;
     options.noProgress = true;
     options.structure = true;
     return capturedRun([&] {
-               return countFormatInput(frameFormat(StreamFormat::Mpeg4Part2), input,
-                                       QStringLiteral("in"), options);
+               return countFormatInput(frameFormat(format), input, QStringLiteral("in"), options);
            })
         .count;
+}
+
+// The headers of an MPEG-2 frame picture of `type` (1 I, 2 P, 3 B): a GOP header first where
+// `gop` is 1 (open) or 2 (closed), the picture header, its picture coding extension.
+QByteArray mpeg2Headers(int type, int gop)
+{
+    QByteArray bytes;
+    if (gop != 0) {
+        // time_code 0 with its marker bit, closed_gop, broken_link 0
+        bytes += QByteArray::fromHex("000001b8000800") + char(gop == 2 ? 0x40 : 0x00);
+    }
+    // temporal_reference 2AA, picture_coding_type, vbv_delay and the rest ones
+    bytes += QByteArray::fromHex("00000100aa") + char(0x87 | type << 3) + QByteArray::fromHex("fff8");
+    // identifier 8, f_codes F, picture_structure 3 (frame), frame_pred_frame_dct, progressive
+    return bytes + QByteArray::fromHex("000001b58ffff34080");
+}
+
+struct Mpeg2LaidOut
+{
+    QByteArray stream;
+    std::array<qint64, 3> types{}; // I, P, B
+    qint64 closedGops = 0;
+};
+
+// Pictures of types I, P, B, B in turn, a GOP header before each I picture (closed before every
+// second one), each picture's slices after its headers. Every k-th piece boundary (k from 1 to
+// 40) falls k bytes into a picture's headers, so that a boundary cuts them at every byte; one
+// picture's last slice runs 100 KB across a boundary before the next headers.
+Mpeg2LaidOut mpeg2AcrossBoundaries()
+{
+    Mpeg2LaidOut laidOut;
+    int next = 0;
+    const auto addPicture = [&](int sliceBytes) {
+        const int type = next % 4 == 0 ? 1 : next % 4 == 1 ? 2 : 3;
+        const int gop = type != 1 ? 0 : next % 8 == 0 ? 2 : 1;
+        ++next;
+        ++laidOut.types[size_t(type - 1)];
+        laidOut.closedGops += gop == 2 ? 1 : 0;
+        laidOut.stream += mpeg2Headers(type, gop);
+        for (int slice = 1; slice <= 4; ++slice)
+            laidOut.stream += QByteArray::fromHex("000001") + char(slice) + filler(sliceBytes);
+    };
+    // A slice whose bytes run up to `offset`.
+    const auto sliceUpTo = [&](int offset) {
+        laidOut.stream += QByteArray::fromHex("00000105");
+        laidOut.stream += filler(offset - laidOut.stream.size());
+    };
+    laidOut.stream = QByteArray::fromHex("000001b3") + filler(8);
+    for (int boundary = 1; boundary <= 40; ++boundary) {
+        while (laidOut.stream.size() < boundary * piece - 40000)
+            addPicture(7000);
+        sliceUpTo(boundary * piece - boundary);
+        addPicture(500);
+    }
+    while (laidOut.stream.size() < 41 * piece - 60000)
+        addPicture(7000);
+    sliceUpTo(41 * piece + 40000);
+    addPicture(500);
+    return laidOut;
 }
 
 std::array<qint64, 5> typesOf(const StreamStructure &structure)
@@ -171,6 +229,29 @@ private slots:
         const FrameCount fromPipe = countStructure(pipe);
         QCOMPARE(fromPipe.frames, vops);
         QCOMPARE(typesOf(fromPipe.structure), laidOut.types);
+    }
+
+    // MPEG-2's walk meets no slice and looks back from each extension for the headers after the
+    // last slice: read as a file and as a pipe, every picture typed and every GOP as laid out,
+    // wherever a piece or a block cuts the headers.
+    void mpeg2HeadersCutByBlocksAndPieces()
+    {
+        const Mpeg2LaidOut laidOut = mpeg2AcrossBoundaries();
+        const qint64 pictures = std::accumulate(laidOut.types.begin(), laidOut.types.end(), qint64(0));
+        MemoryInput file(laidOut.stream);
+        PipeInput pipe(laidOut.stream, 4096);
+        for (QIODevice *input : {static_cast<QIODevice *>(&file), static_cast<QIODevice *>(&pipe)}) {
+            const FrameCount count = countStructure(*input, StreamFormat::Mpeg2);
+            QVERIFY(count.completed);
+            QCOMPARE(count.frames, pictures);
+            const StreamStructure &structure = count.structure;
+            QCOMPARE((std::array<qint64, 3>{structure.types[size_t(FrameType::I)],
+                                            structure.types[size_t(FrameType::P)],
+                                            structure.types[size_t(FrameType::B)]}),
+                     laidOut.types);
+            QCOMPARE(structure.gops, laidOut.types[0]);
+            QCOMPARE(structure.closedGops, laidOut.closedGops);
+        }
     }
 
     // The last VOP's header is cut by the end of the input: counted all the same, its type read
