@@ -31,7 +31,7 @@ public:
     {
         for (int code = 0; code < startCodeValues; ++code)
             values.contains[size_t(code)] = m_bytes[size_t(code)] != 0;
-        values.turnedAwayBelow = m_slicesEnd;
+        values.slicesBelow = m_slicesEnd;
         return true;
     }
 
@@ -39,8 +39,8 @@ protected:
     // `Format::readHeader` takes in the header after start code `code`; false (before taking
     // anything in) when it needs bytes beyond those read so far and more may come (not atEnd).
     // Where the format's slices, many times as frequent as its headers, have the start codes
-    // from 01 up to below `slicesEnd`, the search turns them away in its vectors (up to the
-    // table's first header there, if any).
+    // from 01 up to below `slicesEnd` (up to the table's first header there, if any), the walk
+    // looks back from the counted start codes for the headers instead of meeting every slice.
     template <std::size_t count>
     HeaderStructure(const HeaderBytes (&headers)[count], bool removeEmulationPrevention,
                     int slicesEnd = 1)
@@ -53,7 +53,7 @@ protected:
                     m_bytes[code] = headers[i].bytes;
             }
         }
-        // A header there would be turned away with the slices.
+        // A header there would be taken for a slice.
         for (int code = 1; code < m_slicesEnd; ++code) {
             if (m_bytes[code] != 0)
                 m_slicesEnd = code;

@@ -135,8 +135,8 @@ WIDE inline __m256i loadAt(const uchar *at)
 }
 
 // The cheaper tests of 32 positions at a time: test(at) marks the positions i where at[i] and
-// at[i + 1] are the pair, anyIn() tells whether four tests marked any, mask(at, ...) gives a bit
-// per marked position of the two tests at `at`.
+// at[i + 1] are the pair, anyIn() tells whether four tests marked any, mask() gives a bit per
+// marked position of two tests.
 
 // The pair 00 01: a byte of test() is zero exactly where at[i] | (at[i + 1] ^ 01) is, which
 // takes fewer steps than two comparisons.
@@ -152,30 +152,11 @@ struct ZeroOnePair
         const __m256i hits = _mm256_cmpeq_epi8(least, _mm256_setzero_si256());
         return !_mm256_testz_si256(hits, hits);
     }
-    WIDE quint64 mask(const uchar * /*at*/, __m256i low, __m256i high) const
+    WIDE quint64 mask(__m256i low, __m256i high) const
     {
         const __m256i zero = _mm256_setzero_si256();
         return quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero))))
                | quint64(quint32(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))) << 32;
-    }
-};
-
-// The pair 00 01, and for the positions of a stretch it marks, a value of 00 or at least `lowest`
-// after it: the start codes of the values between, which a set turns away, are no candidates.
-// Only stretches that hold a pair pay for the value's test.
-struct ZeroOnePairWithValue : ZeroOnePair
-{
-    uchar lowest;
-    // Zero for 00 and, as the subtraction saturates, for any value of at least `lowest`.
-    WIDE __m256i outside(const uchar *at) const
-    {
-        const __m256i value = loadAt(at);
-        return _mm256_min_epu8(value, _mm256_subs_epu8(_mm256_set1_epi8(char(lowest)), value));
-    }
-    WIDE quint64 mask(const uchar *at, __m256i low, __m256i high) const
-    {
-        return ZeroOnePair::mask(at, _mm256_or_si256(low, outside(at + 2)),
-                                 _mm256_or_si256(high, outside(at + 34)));
     }
 };
 
@@ -194,7 +175,7 @@ struct BytePair
         const __m256i any = _mm256_or_si256(_mm256_or_si256(a, b), _mm256_or_si256(c, d));
         return !_mm256_testz_si256(any, any);
     }
-    WIDE quint64 mask(const uchar * /*at*/, __m256i low, __m256i high) const
+    WIDE quint64 mask(__m256i low, __m256i high) const
     {
         return quint64(quint32(_mm256_movemask_epi8(low)))
                | quint64(quint32(_mm256_movemask_epi8(high))) << 32;
@@ -222,8 +203,8 @@ WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &patter
         return true;
     };
     int index = from;
-    // Each test of 64 positions reads 65 bytes from index + offset (66 with a value), within the
-    // pattern of its last position; so the whole pattern of every candidate lies before `end`.
+    // Each test of 64 positions reads 65 bytes from index + offset, within the pattern of its
+    // last position; so the whole pattern of every candidate it gives lies before `end`.
     static_assert(Pattern::length >= 3, "the pair lies within the pattern");
     for (; index + 127 + Pattern::length <= end; index += 128) {
         const uchar *at = data + index + offset;
@@ -233,13 +214,13 @@ WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &patter
         const __m256i tested3 = pair.test(at + 96);
         if (!pair.anyIn(tested0, tested1, tested2, tested3))
             continue;
-        if (!take(index, pair.mask(at, tested0, tested1))
-            || !take(index + 64, pair.mask(at + 64, tested2, tested3)))
+        if (!take(index, pair.mask(tested0, tested1))
+            || !take(index + 64, pair.mask(tested2, tested3)))
             return count;
     }
     for (; index + 63 + Pattern::length <= end; index += 64) {
         const uchar *at = data + index + offset;
-        if (!take(index, pair.mask(at, pair.test(at), pair.test(at + 32))))
+        if (!take(index, pair.mask(pair.test(at), pair.test(at + 32))))
             return count;
     }
     return count + findAll(data, index, end, pattern, found + count, capacity - count);
@@ -253,7 +234,7 @@ WIDE int findLastBelowWide(const uchar *data, int from, int end, int below)
     int first = end - StartCodeValues::length - 63;
     for (; first >= from; first -= 64) {
         const uchar *at = data + first + 1;
-        quint64 mask = pair.mask(at, pair.test(at), pair.test(at + 32));
+        quint64 mask = pair.mask(pair.test(at), pair.test(at + 32));
         while (mask != 0) {
             const int highest = 63 - __builtin_clzll(mask);
             if (startCodeBelowAt(data + first + highest, below))
@@ -312,14 +293,9 @@ int findStartCodesAmong(const uchar *data, int from, int end, const StartCodeVal
                         int *found, int capacity)
 {
 #ifdef HAVE_WIDE_VECTOR_SEARCH
-    if (__builtin_cpu_supports("avx2")) {
-        if (values.turnedAwayBelow > 1)
-            return findAllWide(data, from, end, StartCodeAmong{values},
-                               ZeroOnePairWithValue{{}, uchar(values.turnedAwayBelow)}, 1, found,
-                               capacity);
+    if (__builtin_cpu_supports("avx2"))
         return findAllWide(data, from, end, StartCodeAmong{values}, ZeroOnePair(), 1, found,
                            capacity);
-    }
 #endif
     return findStartCodesAmongPortably(data, from, end, values, found, capacity);
 }

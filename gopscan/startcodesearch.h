@@ -25,10 +25,10 @@ struct StartCodeValues
 {
     static constexpr int length = 4;
     std::array<bool, 256> contains{};
-    // Start codes from 01 up to below this value, none of them in the set, are turned away in
-    // the wide search's vectors rather than one by one: for MPEG-2's slices, which outnumber its
-    // other start codes many times. 1: none is.
-    int turnedAwayBelow = 1;
+    // The slices' start codes, from 01 up to below this value and none of them in the set
+    // (MPEG-2's, which outnumber its other start codes many times); 1 where they are not told
+    // apart.
+    int slicesBelow = 1;
 };
 
 // The index of the first occurrence of the pattern that begins at or after `from` and ends

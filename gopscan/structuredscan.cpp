@@ -23,10 +23,10 @@ StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &cou
         counted.length == StartCodeValues::length && structure.examinedValues(m_values);
     if (m_searchesValues) {
         m_values.contains[counted.suffix] = true;
-        // The counted start codes are never turned away.
-        if (counted.suffix != 0 && counted.suffix < m_values.turnedAwayBelow)
-            m_values.turnedAwayBelow = counted.suffix;
-        m_looksBack = m_values.turnedAwayBelow > 1;
+        // The counted start codes are never taken for slices.
+        if (counted.suffix != 0 && counted.suffix < m_values.slicesBelow)
+            m_values.slicesBelow = counted.suffix;
+        m_looksBack = m_values.slicesBelow > 1;
     }
 }
 
@@ -156,7 +156,7 @@ StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from
     // where blocks end. More than a slice or a few headers take there (a damaged stream) are
     // handed over now instead, so that memory stays bounded.
     const int resumeAt = std::max(from, end - (StartCodeValues::length - 1));
-    const int slice = findLastStartCodeBelow(data, lookedFrom, end, m_values.turnedAwayBelow);
+    const int slice = findLastStartCodeBelow(data, lookedFrom, end, m_values.slicesBelow);
     const int kept = std::max(lookedFrom, slice + StartCodeValues::length);
     if (end - kept > keptAfterLastSlice) {
         lookBack(data, lookedFrom, end, end, waitingFrom);
@@ -167,7 +167,7 @@ StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from
 
 void StructuredScan::lookBack(const uchar *data, int from, int before, int end, int &waitingFrom)
 {
-    const int slice = findLastStartCodeBelow(data, from, before, m_values.turnedAwayBelow);
+    const int slice = findLastStartCodeBelow(data, from, before, m_values.slicesBelow);
     // No start code begins in the three bytes after a slice's 00 00 01.
     int searchedFrom = slice >= 0 ? slice + StartCodeValues::length : from;
     constexpr int batch = 64;

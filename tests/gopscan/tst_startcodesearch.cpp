@@ -235,8 +235,7 @@ private slots:
     // by the ends of 64-byte and 128-byte stretches: those of the set's values are found, in
     // order, as a plain search finds them; the others are passed over. The set's values are
     // drawn from all values, or (as MPEG-2's above its slices, VC-1's above its fields) from
-    // 00 and those at or above a lowest one, below which the search turns start codes away in
-    // its vectors.
+    // 00 and those at or above a lowest one.
     void findsTheStartCodesOfASetOfValues_data()
     {
         addMultipleSearchColumns();
@@ -267,7 +266,6 @@ private slots:
         std::mt19937 random{quint32(seed)};
         // Each value in the set by chance, as the values of MPEG-2 pictures among its slices.
         StartCodeValues values;
-        values.turnedAwayBelow = qMax(1, lowest);
         QList<int> inSet;
         for (int value = 0; value < 256; ++value) {
             const bool drawn = value == 0 || value >= lowest;
