@@ -157,7 +157,7 @@ StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from
     // handed over now instead, so that memory stays bounded.
     const int resumeAt = std::max(from, end - (StartCodeValues::length - 1));
     const int slice = findLastStartCodeBelow(data, lookedFrom, end, m_values.slicesBelow);
-    const int kept = std::max(lookedFrom, slice + StartCodeValues::length);
+    const int kept = slice >= 0 ? slice + StartCodeValues::length : lookedFrom;
     if (end - kept > keptAfterLastSlice) {
         lookBack(data, lookedFrom, end, end, waitingFrom);
         return {consumedTo, resumeAt, waitingFrom};

@@ -254,6 +254,23 @@ private slots:
         }
     }
 
+    // In a damaged MPEG-2 stream a GOP header that slices follow before the next picture is not
+    // the header right before that picture: passed over with the slice data, the picture's GOP
+    // is open. One right before its picture closes the GOP.
+    void mpeg2GopHeaderBeforeSlicesIsPassedOver()
+    {
+        const QByteArray closedGop = QByteArray::fromHex("000001b800080040");
+        const QByteArray stream = mpeg2Headers(1, 2) + QByteArray::fromHex("00000101") + filler(100)
+                                  + closedGop + QByteArray::fromHex("00000102") + filler(50)
+                                  + mpeg2Headers(1, 0) + QByteArray::fromHex("00000101")
+                                  + filler(100);
+        MemoryInput input(stream);
+        const FrameCount count = countStructure(input, StreamFormat::Mpeg2);
+        QCOMPARE(count.frames, qint64(2));
+        QCOMPARE(count.structure.gops, qint64(2));
+        QCOMPARE(count.structure.closedGops, qint64(1));
+    }
+
     // The last VOP's header is cut by the end of the input: counted all the same, its type read
     // from the bytes there are (vop_coding_type B), the rest as zeros (vop_coded 0).
     void headerCutByTheEnd()
