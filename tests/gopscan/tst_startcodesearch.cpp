@@ -40,6 +40,30 @@ QByteArray startCode(uchar suffix)
     return QByteArray::fromHex("000001") + char(suffix);
 }
 
+// At least `size` bytes of start codes with a random value or a value of `chosen()`, 00 01
+// pairs after zero runs, and stretches of up to `longestGap - 1` other bytes, in random order.
+template <typename Chosen>
+QByteArray denseStartCodes(std::mt19937 &random, int size, int longestGap, Chosen chosen)
+{
+    QByteArray bytes;
+    while (bytes.size() < size) {
+        switch (random() % 4) {
+        case 0:
+            bytes += startCode(uchar(random() % 256));
+            break;
+        case 1:
+            bytes += startCode(chosen());
+            break;
+        case 2:
+            bytes += QByteArray(int(random() % 4), '\0') + '\1';
+            break;
+        default:
+            bytes += QByteArray(int(random() % uint(longestGap)), char(0xA5 + random() % 3));
+        }
+    }
+    return bytes;
+}
+
 using Search = int (*)(const uchar *data, int from, int end, const StartCodePattern &pattern);
 
 // Both searches, as rows of a column "search": the one used and the one for processors without
@@ -273,23 +297,10 @@ private slots:
             if (values.contains[size_t(value)])
                 inSet << value;
         }
-        // Start codes 0 to 12 bytes apart with a random value, 00 01 pairs, zero runs.
-        QByteArray bytes;
-        while (bytes.size() < 400) {
-            switch (random() % 4) {
-            case 0:
-                bytes += startCode(uchar(random() % 256));
-                break;
-            case 1:
-                bytes += startCode(uchar(inSet[int(random() % uint(inSet.size()))]));
-                break;
-            case 2:
-                bytes += QByteArray(int(random() % 4), '\0') + '\1';
-                break;
-            default:
-                bytes += QByteArray(int(random() % 12), char(0xA5 + random() % 3));
-            }
-        }
+        // Start codes 0 to 12 bytes apart.
+        const QByteArray bytes = denseStartCodes(random, 400, 12, [&] {
+            return uchar(inSet[int(random() % uint(inSet.size()))]);
+        });
         for (int from = 0; from <= bytes.size(); ++from) {
             for (int end : {int(bytes.size()), int(bytes.size()) - 1, from + 70, from + 131,
                             from + 200}) {
@@ -343,22 +354,9 @@ private slots:
         const auto findLast = reinterpret_cast<LastSearch>(search);
         std::mt19937 random{quint32(seed)};
         // Start codes 0 to 150 bytes apart, some far enough apart for whole 64-byte tests.
-        QByteArray bytes;
-        while (bytes.size() < 600) {
-            switch (random() % 4) {
-            case 0:
-                bytes += startCode(uchar(random() % 256));
-                break;
-            case 1:
-                bytes += startCode(uchar(1 + random() % uint(below - 1)));
-                break;
-            case 2:
-                bytes += QByteArray(int(random() % 4), '\0') + '\1';
-                break;
-            default:
-                bytes += QByteArray(int(random() % 150), char(0xA5 + random() % 3));
-            }
-        }
+        const QByteArray bytes = denseStartCodes(random, 600, 150, [&] {
+            return uchar(1 + random() % uint(below - 1));
+        });
         for (int from = 0; from <= bytes.size(); from += 3) {
             for (int end : {int(bytes.size()), int(bytes.size()) - 1, from + 3, from + 70,
                             from + 131, from + 300}) {
