@@ -26,7 +26,6 @@ StructuredScan::StructuredScan(const FrameFormat &format, StartCodeExaminer &cou
         // The counted start codes are never taken for slices.
         if (counted.suffix != 0 && counted.suffix < m_values.slicesBelow)
             m_values.slicesBelow = counted.suffix;
-        m_looksBack = m_values.slicesBelow > 1;
     }
 }
 
@@ -36,7 +35,7 @@ void StructuredScan::examine(SearchBuffer &buffer)
     const int end = buffer.end();
     if (!m_waiting.isEmpty())
         examineWaiting(data + end - buffer.lastRead(), buffer.lastRead());
-    const Stop stop = m_looksBack ? walkLookingBack(data, buffer.searchFrom(), end)
+    const Stop stop = looksBack() ? walkLookingBack(data, buffer.searchFrom(), end)
                                   : walk(data, buffer.searchFrom(), end);
     if (stop.consumedTo >= 0)
         buffer.consumeTo(stop.consumedTo);
@@ -159,7 +158,7 @@ StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from
     const int slice = findLastStartCodeBelow(data, lookedFrom, end, m_values.slicesBelow);
     const int kept = slice >= 0 ? slice + StartCodeValues::length : lookedFrom;
     if (end - kept > keptAfterLastSlice) {
-        lookBack(data, lookedFrom, end, end, waitingFrom);
+        handOver(data, kept, end, end, waitingFrom);
         return {consumedTo, resumeAt, waitingFrom};
     }
     return {consumedTo, std::min(kept, resumeAt), waitingFrom};
@@ -169,7 +168,12 @@ void StructuredScan::lookBack(const uchar *data, int from, int before, int end, 
 {
     const int slice = findLastStartCodeBelow(data, from, before, m_values.slicesBelow);
     // No start code begins in the three bytes after a slice's 00 00 01.
-    int searchedFrom = slice >= 0 ? slice + StartCodeValues::length : from;
+    handOver(data, slice >= 0 ? slice + StartCodeValues::length : from, before, end, waitingFrom);
+}
+
+void StructuredScan::handOver(const uchar *data, int from, int before, int end, int &waitingFrom)
+{
+    int searchedFrom = from;
     constexpr int batch = 64;
     int found[batch];
     for (;;) {

@@ -42,6 +42,10 @@ private:
     Stop walkLookingBack(const uchar *data, int from, int end);
     // Hands the set's start codes in [from, before) after the last slice there to the structure.
     void lookBack(const uchar *data, int from, int before, int end, int &waitingFrom);
+    // Hands the set's start codes in [from, before) to the structure, in order.
+    void handOver(const uchar *data, int from, int before, int end, int &waitingFrom);
+    // The set tells slices apart (MPEG-2): the walk looks back from the counted start codes.
+    bool looksBack() const { return m_searchesValues && m_values.slicesBelow > 1; }
     // The waiting units, on the copy followed by `size` bytes at `next`.
     void examineWaiting(const uchar *next, int size);
 
@@ -51,8 +55,6 @@ private:
     // With a four-byte pattern counted and a structure that reads units by start code value,
     // only start codes of those values and the counted one are searched.
     bool m_searchesValues = false;
-    // The set turns slices away (MPEG-2): the walk looks back from the counted start codes.
-    bool m_looksBack = false;
     StartCodeValues m_values;
     QByteArray m_rest;          // the block's bytes from the first waiting unit on
     QVector<int> m_waiting;     // the waiting units' positions in m_rest

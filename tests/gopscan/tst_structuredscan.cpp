@@ -165,8 +165,8 @@ struct Mpeg2LaidOut
 
 // Pictures of types I, P, B, B in turn, a GOP header before each I picture (closed before every
 // second one), each picture's slices after its headers. Every k-th piece boundary (k from 1 to
-// 40) falls k bytes into a picture's headers, so that a boundary cuts them at every byte; one
-// picture's last slice runs 100 KB across a boundary before the next headers.
+// 40) falls k bytes into a picture's headers, so that a boundary cuts them at every byte; after
+// long slices, a boundary cuts headers and one slice runs 100 KB across a boundary.
 Mpeg2LaidOut mpeg2AcrossBoundaries()
 {
     Mpeg2LaidOut laidOut;
@@ -193,9 +193,16 @@ Mpeg2LaidOut mpeg2AcrossBoundaries()
         sliceUpTo(boundary * piece - boundary);
         addPicture(500);
     }
-    while (laidOut.stream.size() < 41 * piece - 60000)
+    // A slice of 100 KB and more, then an I picture's GOP and picture headers 18 bytes before a
+    // boundary, which cuts its extension's start code: more follows the last slice than is kept
+    // for the next block, so the headers are handed over at the block's end.
+    while (next % 4 != 0)
         addPicture(7000);
-    sliceUpTo(41 * piece + 40000);
+    const int boundary = (laidOut.stream.size() + 100020 + piece - 1) / piece;
+    sliceUpTo(boundary * piece - 18);
+    addPicture(500);
+    // One slice running 100 KB across a boundary, then headers.
+    sliceUpTo((boundary + 1) * piece + 100000);
     addPicture(500);
     return laidOut;
 }
