@@ -8,6 +8,8 @@
 #   BEFORE="PATH..."  other gopscan binaries (older builds) timed alongside, as old1, old2, ...
 #   FFPROBE=yes       also time ffprobe -count_packets (slow; where ffmpeg is installed)
 #   HURT=no           skip the peak memory check on inputs made to hurt
+#   MODELS=yes        also time bench/threadmodels.c, models of reading and scanning on one
+#                     thread and on two (Linux, a processor with AVX2)
 #   INPUTS=samples    make the inputs from the samples alone, whose pictures are a few hundred
 #                     bytes to a few KB, so that the cost per picture shows tens of times more
 #                     than on real streams
@@ -29,7 +31,10 @@
 #   read:     a plain C loop of read() into one 2 MiB buffer, nothing else
 #   floor:    the same loop in 256 KiB pieces, as Gopscan reads, loading every byte once: the
 #             least that any scan of every byte costs
-#   start:    gopscan --version, the cost of starting the program (Qt's libraries)
+#   start:    gopscan --version, the cost of starting the program
+#   qt:       a program that only loads Qt Core and makes one string: the part of start that
+#             any program on Qt pays (its libraries, ICU's among them); where pkg-config finds Qt
+#   one, reader, alternate: the models of bench/threadmodels.c (only with MODELS=yes)
 #   ffprobe:  ffprobe -count_packets (only with FFPROBE=yes)
 # Each command is started directly (no shell between), and before each one a few
 # hundred MB of memory are touched and freed: on a virtual machine freed memory
@@ -122,6 +127,21 @@ wide=
 ! grep -qw avx2 /proc/cpuinfo 2>/dev/null || wide=-mavx2
 # shellcheck disable=SC2086 # empty or one option
 cc -O2 $wide -DTOUCH -o "$work/floor" "$work/readloop.c"
+cat > "$work/qtonly.cpp" <<'CPP'
+#include <QString>
+int main(int, char **argv) { return QString::fromUtf8(argv[0]).isEmpty() ? 1 : 0; }
+CPP
+have_qt=no
+# shellcheck disable=SC2046 # the options pkg-config prints
+if command -v pkg-config > /dev/null 2>&1 && c++ -O2 -fPIC -o "$work/qtonly" "$work/qtonly.cpp" \
+    $(pkg-config --cflags --libs Qt5Core) 2> /dev/null; then
+    have_qt=yes
+fi
+have_models=no
+if [ "${MODELS:-no}" = yes ] && [ -n "$wide" ]; then
+    cc -O2 -pthread -o "$work/threadmodels" "$root/bench/threadmodels.c"
+    have_models=yes
+fi
 
 # Times labelled commands: `timing.py TOUCH RUNS LABEL COMMAND... -- LABEL COMMAND... ...`. One run of
 # each command per round, in turns, so that a slow spell of the machine falls on all alike.
@@ -262,6 +282,8 @@ for binary in ${BEFORE:-}; do
     labels="$labels old$number"
 done
 labels="$labels cat read floor start"
+[ "$have_qt" = no ] || labels="$labels qt"
+[ "$have_models" = no ] || labels="$labels one reader alternate"
 [ "$have_ffprobe" = no ] || labels="$labels ffprobe"
 
 echo
@@ -281,6 +303,10 @@ for format in $formats; do
     done
     set -- "$@" -- cat cat "$input" -- read "$work/readloop" "$input" -- floor "$work/floor" "$input" \
         -- start "$gopscan" --version
+    [ "$have_qt" = no ] || set -- "$@" -- qt "$work/qtonly"
+    [ "$have_models" = no ] || set -- "$@" -- one "$work/threadmodels" one "$input" \
+        -- reader "$work/threadmodels" reader "$input" \
+        -- alternate "$work/threadmodels" alternate "$input"
     [ "$have_ffprobe" = no ] || set -- "$@" -- ffprobe ffprobe -v error -count_packets \
         -show_entries stream=nb_read_packets -of csv=p=0 "$input"
     eval "$(python3 "$work/timing.py" "$work/touch" "$runs" "$@")"
@@ -300,6 +326,13 @@ for format in $formats; do
     echo "$format: gopscan / cat: wall $(ratio "$w_gopscan" "$w_cat"), CPU $(ratio "$c_gopscan" "$c_cat")" \
         "(aim: at most 1.1); floor + start / cat, the least for a scan that starts as Gopscan:" \
         "wall $(ratio "$least" "$w_cat")"
+    # shellcheck disable=SC2154 # set by timing.py
+    [ "$have_qt" = no ] || echo "$format: start / cat: wall $(ratio "$w_start" "$w_cat"), of which" \
+        "loading Qt Core (qt / cat): $(ratio "$w_qt" "$w_cat")"
+    # shellcheck disable=SC2154 # set by timing.py
+    [ "$have_models" = no ] || echo "$format: two threads over one: reader / one: wall" \
+        "$(ratio "$w_reader" "$w_one"), CPU $(ratio "$c_reader" "$c_one"); alternate / one: wall" \
+        "$(ratio "$w_alternate" "$w_one"), CPU $(ratio "$c_alternate" "$c_one")"
     rm -f "$input"
 done
 echo "(wall/cat, cpu/cat: over cat's median; w/read: wall over the read loop's median)"
