@@ -55,7 +55,8 @@ static void advance(_Atomic uint32_t *value)
 /* The start codes beginning in the piece: 00 01 pairs by 32-byte vectors, then the zero before. */
 __attribute__((target("avx2"))) static int search(const unsigned char *d, ssize_t got, int *found)
 {
-    const ssize_t end = got > piece ? piece + 2 : got; /* a start code may end in the overlap */
+    /* Start codes that begin in the piece; their last two bytes may lie in the overlap. */
+    const ssize_t end = got > piece + 2 ? piece + 2 : got;
     const __m256i zero = _mm256_setzero_si256(), one = _mm256_set1_epi8(1);
     int count = 0;
     ssize_t i = 0;
