@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "framecount.h"
+#include "piecereader.h"
 
 #include <algorithm>
 
@@ -20,6 +21,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
     // A pipe hands over whatever it holds, so it is read a whole block at a time.
     const int piece = input.isSequential() ? scheme.readBlock
                                            : std::min(cachedPiece, scheme.readBlock);
+    PieceReader reader(input, piece);
     for (;;) {
         // The cap and the short-buffer rule are measured when the whole block is in. Scanning a
         // block before that is safe only where the block cannot take the unconsumed bytes over
@@ -28,7 +30,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
         const bool byPieces = piece < scheme.readBlock
                               && buffer.unconsumedBytes() + scheme.readBlock <= scheme.bufferCap;
         int asked = byPieces ? piece : scheme.readBlock;
-        switch (buffer.appendBlock(input, asked)) {
+        switch (reader.append(buffer, asked)) {
         case BlockRead::Failed:
             return ScanEnd::ReadFailed;
         case BlockRead::EndOfInput:
@@ -49,7 +51,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
         int blockRead = buffer.lastRead();
         while (buffer.lastRead() == asked && blockRead < scheme.readBlock) {
             asked = std::min(piece, scheme.readBlock - blockRead);
-            if (buffer.appendBlock(input, asked) != BlockRead::Appended)
+            if (reader.append(buffer, asked) != BlockRead::Appended)
                 break;
             blockRead += buffer.lastRead();
             examine(context, buffer);

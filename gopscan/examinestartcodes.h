@@ -24,7 +24,7 @@ void examineStartCodes(SearchBuffer &buffer, const StartCodePattern &pattern, in
     int searchedFrom = from;
     bool consumed = false;
     for (;;) {
-        const int count = findStartCodes(buffer.data(), searchedFrom, end, pattern, found, batch);
+        const int count = buffer.findStartCodes(searchedFrom, end, pattern, found, batch);
         for (int i = 0; i < count; ++i) {
             const int position = found[i];
             if (position < from)

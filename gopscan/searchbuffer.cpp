@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace {
 // Room for the few bytes of a start code that a block boundary splits.
@@ -52,6 +53,7 @@ BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
     const int readAt = kept + int((readAlignment - address % readAlignment) % readAlignment);
     const int keptFrom = readAt - kept;
     std::memmove(bytes + keptFrom, bytes + m_searchFrom, size_t(kept));
+    m_index.clear();
     m_streamOffset += m_searchFrom - keptFrom;
     m_searchFrom = keptFrom;
     m_end = readAt;
@@ -74,4 +76,20 @@ void SearchBuffer::consumeTo(int index)
 void SearchBuffer::resumeSearchAt(int index)
 {
     m_searchFrom = std::max(m_searchFrom, index);
+}
+
+bool SearchBuffer::takeBytes(QByteArray &bytes, int readAt, int size, StartCodeIndex &index,
+                             qint64 position)
+{
+    const int kept = m_end - m_searchFrom;
+    if (position != bytesRead() || kept > readAt || readAt + size > bytes.size())
+        return false;
+    std::memcpy(bytes.data() + readAt - kept, m_bytes.constData() + m_searchFrom, size_t(kept));
+    m_streamOffset = position - readAt;
+    m_searchFrom = readAt - kept;
+    m_end = readAt + size;
+    m_lastRead = size;
+    m_bytes.swap(bytes);
+    std::swap(m_index, index);
+    return true;
 }

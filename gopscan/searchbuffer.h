@@ -1,6 +1,8 @@
 // The not yet consumed bytes of an input, read block by block into one reused buffer.
 #pragma once
 
+#include "startcodeindex.h"
+
 #include <QByteArray>
 #include <QIODevice>
 
@@ -37,8 +39,40 @@ public:
     // start code, so only the bytes from there on are kept for the next block.
     void resumeSearchAt(int index);
 
+    // Puts `size` bytes read elsewhere after the bytes still to be searched, as appendBlock
+    // would read them: the bytes at `readAt` in `bytes`, which lie at `position` in the input,
+    // with their start codes in `index`. The buffer takes over `bytes` and `index` and hands its
+    // own back in them. False, with nothing changed, where `position` is not where the next read
+    // would begin or the kept bytes do not fit before `readAt`.
+    bool takeBytes(QByteArray &bytes, int readAt, int size, StartCodeIndex &index,
+                   qint64 position);
+
+    // The searches of startcodesearch.h on data(), taking the start codes of bytes that came
+    // with an index from it.
+    int findStartCodes(int from, int end, const StartCodePattern &pattern, int *found,
+                       int capacity) const
+    {
+        if (m_index.from >= end)
+            return ::findStartCodes(data(), from, end, pattern, found, capacity);
+        return findStartCodesIndexed(data(), m_index, from, end, pattern, found, capacity);
+    }
+    int findStartCodesAmong(int from, int end, const StartCodeValues &values, int *found,
+                            int capacity) const
+    {
+        if (m_index.from >= end)
+            return ::findStartCodesAmong(data(), from, end, values, found, capacity);
+        return findStartCodesAmongIndexed(data(), m_index, from, end, values, found, capacity);
+    }
+    int findLastStartCodeBelow(int from, int end, int below) const
+    {
+        if (m_index.from >= end)
+            return ::findLastStartCodeBelow(data(), from, end, below);
+        return findLastStartCodeBelowIndexed(data(), m_index, from, end, below);
+    }
+
 private:
     QByteArray m_bytes;
+    StartCodeIndex m_index; // of the bytes that takeBytes put in, until the next appendBlock
     int m_readBlock;
     int m_searchFrom = 0;
     int m_end = 0;

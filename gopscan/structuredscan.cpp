@@ -35,8 +35,8 @@ void StructuredScan::examine(SearchBuffer &buffer)
     const int end = buffer.end();
     if (!m_waiting.isEmpty())
         examineWaiting(data + end - buffer.lastRead(), buffer.lastRead());
-    const Stop stop = looksBack() ? walkLookingBack(data, buffer.searchFrom(), end)
-                                  : walk(data, buffer.searchFrom(), end);
+    const Stop stop = looksBack() ? walkLookingBack(buffer, buffer.searchFrom(), end)
+                                  : walk(buffer, buffer.searchFrom(), end);
     if (stop.consumedTo >= 0)
         buffer.consumeTo(stop.consumedTo);
     buffer.resumeSearchAt(stop.resumeAt);
@@ -64,8 +64,9 @@ void StructuredScan::examineWaiting(const uchar *next, int size)
     m_rest.clear();
 }
 
-StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
+StructuredScan::Stop StructuredScan::walk(const SearchBuffer &buffer, int from, int end)
 {
+    const uchar *data = buffer.data();
     // Kept in registers across the examinations' calls.
     const bool everyOneCounted = m_format.searched.length == anyStartCode.length;
     const uchar countedValue = m_format.searched.suffix;
@@ -82,8 +83,8 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
     for (;;) {
         const int count =
             m_searchesValues
-                ? findStartCodesAmong(data, searchedFrom, end, m_values, found, batch)
-                : findStartCodes(data, searchedFrom, end, anyStartCode, found, batch);
+                ? buffer.findStartCodesAmong(searchedFrom, end, m_values, found, batch)
+                : buffer.findStartCodes(searchedFrom, end, anyStartCode, found, batch);
         for (int i = 0; i < count; ++i) {
             const int position = found[i];
             if (position < from)
@@ -115,8 +116,10 @@ StructuredScan::Stop StructuredScan::walk(const uchar *data, int from, int end)
     return {consumedTo, std::max(from, end - (searchedLength - 1)), waitingFrom};
 }
 
-StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from, int end)
+StructuredScan::Stop StructuredScan::walkLookingBack(const SearchBuffer &buffer, int from,
+                                                     int end)
 {
+    const uchar *data = buffer.data();
     const StartCodePattern &counted = m_format.searched;
     const int examinedLength = m_format.examinedLength;
     StructureExaminer &structure = m_structure;
@@ -128,12 +131,12 @@ StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from
     int found[batch];
     int searchedFrom = from;
     for (;;) {
-        const int count = findStartCodes(data, searchedFrom, end, counted, found, batch);
+        const int count = buffer.findStartCodes(searchedFrom, end, counted, found, batch);
         for (int i = 0; i < count; ++i) {
             const int position = found[i];
             if (position < from)
                 continue;
-            lookBack(data, lookedFrom, position, end, waitingFrom);
+            lookBack(buffer, lookedFrom, position, end, waitingFrom);
             lookedFrom = position;
             // As the plain count: a counted start code waits until its examined bytes are read.
             if (position + examinedLength > end)
@@ -155,29 +158,33 @@ StructuredScan::Stop StructuredScan::walkLookingBack(const uchar *data, int from
     // where blocks end. More than a slice or a few headers take there (a damaged stream) are
     // handed over now instead, so that memory stays bounded.
     const int resumeAt = std::max(from, end - (StartCodeValues::length - 1));
-    const int slice = findLastStartCodeBelow(data, lookedFrom, end, m_values.slicesBelow);
+    const int slice = buffer.findLastStartCodeBelow(lookedFrom, end, m_values.slicesBelow);
     const int kept = slice >= 0 ? slice + StartCodeValues::length : lookedFrom;
     if (end - kept > keptAfterLastSlice) {
-        handOver(data, kept, end, end, waitingFrom);
+        handOver(buffer, kept, end, end, waitingFrom);
         return {consumedTo, resumeAt, waitingFrom};
     }
     return {consumedTo, std::min(kept, resumeAt), waitingFrom};
 }
 
-void StructuredScan::lookBack(const uchar *data, int from, int before, int end, int &waitingFrom)
+void StructuredScan::lookBack(const SearchBuffer &buffer, int from, int before, int end,
+                              int &waitingFrom)
 {
-    const int slice = findLastStartCodeBelow(data, from, before, m_values.slicesBelow);
+    const int slice = buffer.findLastStartCodeBelow(from, before, m_values.slicesBelow);
     // No start code begins in the three bytes after a slice's 00 00 01.
-    handOver(data, slice >= 0 ? slice + StartCodeValues::length : from, before, end, waitingFrom);
+    handOver(buffer, slice >= 0 ? slice + StartCodeValues::length : from, before, end, waitingFrom);
 }
 
-void StructuredScan::handOver(const uchar *data, int from, int before, int end, int &waitingFrom)
+void StructuredScan::handOver(const SearchBuffer &buffer, int from, int before, int end,
+                              int &waitingFrom)
 {
+    const uchar *data = buffer.data();
     int searchedFrom = from;
     constexpr int batch = 64;
     int found[batch];
     for (;;) {
-        const int count = findStartCodesAmong(data, searchedFrom, before, m_values, found, batch);
+        const int count =
+            buffer.findStartCodesAmong(searchedFrom, before, m_values, found, batch);
         for (int i = 0; i < count; ++i) {
             if (waitingFrom < 0 && !m_structure.examine(data, found[i], end, false))
                 waitingFrom = found[i];

@@ -34,16 +34,18 @@ private:
         int resumeAt;
         int waitingFrom; // the first unit whose structure waits; -1 for none
     };
-    Stop walk(const uchar *data, int from, int end);
+    Stop walk(const SearchBuffer &buffer, int from, int end);
     // MPEG-2's walk: the count's own search, which meets no slice, and before each counted start
     // code and at the block's end, the set's start codes after the last slice before it, found
     // by a search back from there. A valid stream has the headers the structure reads only
     // there: between a picture's last slice and the next extension.
-    Stop walkLookingBack(const uchar *data, int from, int end);
+    Stop walkLookingBack(const SearchBuffer &buffer, int from, int end);
     // Hands the set's start codes in [from, before) after the last slice there to the structure.
-    void lookBack(const uchar *data, int from, int before, int end, int &waitingFrom);
+    void lookBack(const SearchBuffer &buffer, int from, int before, int end,
+                  int &waitingFrom);
     // Hands the set's start codes in [from, before) to the structure, in order.
-    void handOver(const uchar *data, int from, int before, int end, int &waitingFrom);
+    void handOver(const SearchBuffer &buffer, int from, int before, int end,
+                  int &waitingFrom);
     // The set tells slices apart (MPEG-2): the walk looks back from the counted start codes.
     bool looksBack() const { return m_searchesValues && m_values.slicesBelow > 1; }
     // The waiting units, on the copy followed by `size` bytes at `next`.

@@ -136,9 +136,9 @@ private slots:
     }
 
     // Units at and around many piece boundaries of several read blocks: each format prints the
-    // same lines whether its blocks are read in pieces (a file) or whole (a pipe), and the same
-    // count and lines again when it gathers the structure on the way. T is 2.5 blocks and 77
-    // bytes.
+    // same lines whether its blocks are read in pieces (a file), in pieces every other one of
+    // which a second thread reads ahead (a file on disk), or whole (a pipe), and the same count
+    // and lines again when it gathers the structure on the way. T is 2.5 blocks and 77 bytes.
     void piecesPrintWhatWholeBlocksPrint_data()
     {
         QTest::addColumn<StreamFormat>("format");
@@ -172,6 +172,14 @@ private slots:
         QVERIFY(pieces.count.frames > 500);
         QCOMPARE(pieces.count.frames, whole.count.frames);
         QCOMPARE(withoutTotals(pieces.lines), withoutTotals(whole.lines));
+        QTemporaryDir folder;
+        const QString path = writeSparseFile(folder, QStringLiteral("stream"), size,
+                                             {{0, stream}});
+        QFile onDisk(path);
+        QVERIFY(onDisk.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+        const CounterRun ahead = countInput(format, onDisk);
+        QCOMPARE(ahead.count.frames, pieces.count.frames);
+        QCOMPARE(ahead.lines, pieces.lines);
         QCOMPARE(pieces.lines.count("Frame count analyse at 3 of " + total), 1);
         CountOptions structure;
         structure.listElements = true;

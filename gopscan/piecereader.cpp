@@ -1,0 +1,191 @@
+#include "piecereader.h"
+
+#include "readat.h"
+
+#include <utility>
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#endif
+
+namespace {
+// Room before a piece read ahead for the bytes kept from the piece before it: more than a scan
+// keeps unless a unit is still open, which then costs that piece a read here.
+constexpr int keptRoom = 131072;
+// Reads land at an address that is a multiple of this, as in SearchBuffer.
+constexpr quintptr readAlignment = 64;
+// Smaller files are read on one thread: a second one would not pay for its start.
+constexpr int fewestPieces = 4;
+// Denser start codes are scanned faster on one thread: the scan examines many units whose bytes
+// would lie in the other core's cache. One every 2 KiB is more than a stream of pictures of a
+// few KB, each in a few slices, has.
+constexpr int mostStartCodesAhead = 128;
+// How long the scan waits for a piece read ahead before it sleeps: a few microseconds, far less
+// than a piece takes to read, and far less than waking from a sleep takes on a virtual machine.
+constexpr int waitsBeforeSleeping = 2000;
+
+// A short wait in a loop that polls another thread's progress.
+inline void pause()
+{
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+    _mm_pause();
+#endif
+}
+} // namespace
+
+PieceReader::PieceReader(QIODevice &input, int piece)
+    : m_input(input), m_piece(piece), m_start(input.isSequential() ? 0 : input.pos())
+{
+}
+
+PieceReader::~PieceReader()
+{
+    stopAhead();
+}
+
+BlockRead PieceReader::append(SearchBuffer &buffer, int size)
+{
+    if (m_mode == Mode::Undecided) {
+        // The first piece is read here; the second thread starts where its start codes are not
+        // too dense.
+        const bool mayReadAhead = canReadAhead(buffer, size);
+        m_mode = Mode::Here;
+        const BlockRead read = readHere(buffer, size);
+        if (mayReadAhead && read == BlockRead::Appended && buffer.lastRead() == size
+            && !denseAtEnd(buffer))
+            startAhead();
+        return read;
+    }
+    if (m_mode == Mode::Ahead && (size != m_piece || buffer.bytesRead() % m_piece != 0))
+        stopAhead();
+    if (m_mode == Mode::Here)
+        return readHere(buffer, size);
+    const qint64 number = buffer.bytesRead() / m_piece;
+    if (number % 2 == 1)
+        return takeAhead(buffer, size, number);
+    const BlockRead read = readHere(buffer, size);
+    if (read != BlockRead::Appended || buffer.lastRead() != size)
+        stopAhead();
+    return read;
+}
+
+bool PieceReader::canReadAhead(const SearchBuffer &buffer, int size) const
+{
+    auto *file = qobject_cast<QFile *>(&m_input);
+    return file && !file->isSequential() && canReadAt() && size == m_piece
+           && buffer.bytesRead() == 0 && std::thread::hardware_concurrency() >= 2
+           && file->size() - m_start >= qint64(fewestPieces) * m_piece;
+}
+
+bool PieceReader::denseAtEnd(const SearchBuffer &buffer)
+{
+    int found[mostStartCodesAhead + 1];
+    return buffer.findStartCodes(buffer.end() - buffer.lastRead(), buffer.end(), anyStartCode,
+                                 found, mostStartCodesAhead + 1)
+           > mostStartCodesAhead;
+}
+
+BlockRead PieceReader::readHere(SearchBuffer &buffer, int size)
+{
+    // After pieces read ahead, the input's own position is behind.
+    const qint64 at = m_start + buffer.bytesRead();
+    if (!m_input.isSequential() && m_input.pos() != at && !m_input.seek(at))
+        return BlockRead::Failed;
+    return buffer.appendBlock(m_input, size);
+}
+
+BlockRead PieceReader::takeAhead(SearchBuffer &buffer, int size, qint64 number)
+{
+    for (int i = 0; i < waitsBeforeSleeping && m_readCount.load() == m_takenCount; ++i)
+        pause();
+    Piece piece;
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_readyAdded.wait(lock, [this] { return !m_ready.empty(); });
+        piece = std::move(m_ready.front());
+        m_ready.pop_front();
+    }
+    ++m_takenCount;
+    const bool whole = piece.number == number && piece.got == size;
+    // Start codes grown dense end the reading ahead after this piece.
+    const bool dense = int(piece.index.positions.size()) > mostStartCodesAhead;
+    // Taking the piece hands the buffer's own bytes back in `piece`, for a later piece.
+    const bool taken = whole
+                       && buffer.takeBytes(piece.bytes, piece.readAt, size, piece.index,
+                                           number * m_piece);
+    if (whole && !dense) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_spare.push_back(std::move(piece));
+        }
+        m_spareAdded.notify_one();
+    } else {
+        stopAhead(); // the second thread ended at that read, or is no longer wanted
+    }
+    if (taken) {
+        ++m_takenAhead;
+        return BlockRead::Appended;
+    }
+    const BlockRead read = readHere(buffer, size);
+    if (read != BlockRead::Appended || buffer.lastRead() != size)
+        stopAhead();
+    return read;
+}
+
+void PieceReader::startAhead()
+{
+    m_handle = static_cast<QFile &>(m_input).handle();
+    m_spare.resize(2);
+    m_mode = Mode::Ahead;
+    m_thread = std::thread(&PieceReader::readAhead, this);
+}
+
+void PieceReader::stopAhead()
+{
+    if (m_mode == Mode::Ahead) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stopping = true;
+        }
+        m_spareAdded.notify_one();
+        m_thread.join();
+        m_ready.clear();
+        m_spare.clear();
+    }
+    m_mode = Mode::Here;
+}
+
+void PieceReader::readAhead()
+{
+    for (qint64 number = 1;; number += 2) {
+        Piece piece;
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            m_spareAdded.wait(lock, [this] { return m_stopping || !m_spare.empty(); });
+            if (m_stopping)
+                return;
+            piece = std::move(m_spare.back());
+            m_spare.pop_back();
+        }
+        const int room = keptRoom + int(readAlignment) + m_piece;
+        if (piece.bytes.size() < room)
+            piece.bytes.resize(room);
+        char *bytes = piece.bytes.data();
+        const quintptr address = quintptr(bytes) + quintptr(keptRoom);
+        piece.readAt = keptRoom + int((readAlignment - address % readAlignment) % readAlignment);
+        piece.number = number;
+        piece.got = readAt(m_handle, bytes + piece.readAt, m_piece, m_start + number * m_piece);
+        const bool whole = piece.got == m_piece;
+        if (whole)
+            indexStartCodes(piece.index, reinterpret_cast<const uchar *>(bytes), piece.readAt,
+                            piece.readAt + m_piece);
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_ready.push_back(std::move(piece));
+            ++m_readCount;
+        }
+        m_readyAdded.notify_one();
+        if (!whole)
+            return;
+    }
+}
