@@ -17,11 +17,11 @@ constexpr int cachedPiece = 262144;
 ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
                      void (*examine)(void *context, SearchBuffer &buffer), void *context)
 {
-    SearchBuffer buffer(scheme.readBlock);
     // A pipe hands over whatever it holds, so it is read a whole block at a time.
     const int piece = input.isSequential() ? scheme.readBlock
                                            : std::min(cachedPiece, scheme.readBlock);
     PieceReader reader(input, piece);
+    SearchBuffer buffer(scheme.readBlock);
     for (;;) {
         // The cap and the short-buffer rule are measured when the whole block is in. Scanning a
         // block before that is safe only where the block cannot take the unconsumed bytes over

@@ -2,6 +2,8 @@
 
 #include "readat.h"
 
+#include <QFile>
+
 #include <utility>
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
@@ -89,53 +91,69 @@ BlockRead PieceReader::readHere(SearchBuffer &buffer, int size)
 {
     // After pieces read ahead, the input's own position is behind.
     const qint64 at = m_start + buffer.bytesRead();
-    if (!m_input.isSequential() && m_input.pos() != at && !m_input.seek(at))
-        return BlockRead::Failed;
-    return buffer.appendBlock(m_input, size);
+    BlockRead read = BlockRead::Failed;
+    if (m_input.isSequential() || m_input.pos() == at || m_input.seek(at))
+        read = buffer.appendBlock(m_input, size);
+    // The buffer has copied what it keeps of a lent piece, or has gone past its end.
+    if (m_lent >= 0) {
+        release(m_lent);
+        m_lent = -1;
+    }
+    return read;
 }
 
 BlockRead PieceReader::takeAhead(SearchBuffer &buffer, int size, qint64 number)
 {
     for (int i = 0; i < waitsBeforeSleeping && m_readCount.load() == m_takenCount; ++i)
         pause();
-    Piece piece;
+    int taken;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
         m_readyAdded.wait(lock, [this] { return !m_ready.empty(); });
-        piece = std::move(m_ready.front());
+        taken = m_ready.front();
         m_ready.pop_front();
     }
     ++m_takenCount;
-    const bool whole = piece.number == number && piece.got == size;
+    Slot &slot = m_slots[size_t(taken)];
+    const bool whole = slot.number == number && slot.got == size;
     // Start codes grown dense end the reading ahead after this piece.
-    const bool dense = int(piece.index.positions.size()) > mostStartCodesAhead;
-    // Taking the piece hands the buffer's own bytes back in `piece`, for a later piece.
-    const bool taken = whole
-                       && buffer.takeBytes(piece.bytes, piece.readAt, size, piece.index,
-                                           number * m_piece);
-    if (whole && !dense) {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_spare.push_back(std::move(piece));
-        }
-        m_spareAdded.notify_one();
-    } else {
-        stopAhead(); // the second thread ended at that read, or is no longer wanted
-    }
-    if (taken) {
+    const bool dense = int(slot.index.positions.size()) > mostStartCodesAhead;
+    const bool lent = whole
+                      && buffer.borrowBytes(reinterpret_cast<uchar *>(slot.bytes.data()),
+                                            slot.readAt, size, slot.index, number * m_piece);
+    if (lent) {
+        // The buffer has copied what it keeps of the piece lent before.
+        if (m_lent >= 0)
+            release(m_lent);
+        m_lent = taken;
         ++m_takenAhead;
-        return BlockRead::Appended;
+    } else {
+        release(taken);
     }
+    if (!whole || dense)
+        stopAhead(); // the second thread ended at that read, or is no longer wanted
+    if (lent)
+        return BlockRead::Appended;
     const BlockRead read = readHere(buffer, size);
     if (read != BlockRead::Appended || buffer.lastRead() != size)
         stopAhead();
     return read;
 }
 
+void PieceReader::release(int slot)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_free.push_back(slot);
+    }
+    m_freeAdded.notify_one();
+}
+
 void PieceReader::startAhead()
 {
     m_handle = static_cast<QFile &>(m_input).handle();
-    m_spare.resize(2);
+    for (int slot = 0; slot < int(m_slots.size()); ++slot)
+        m_free.push_back(slot);
     m_mode = Mode::Ahead;
     m_thread = std::thread(&PieceReader::readAhead, this);
 }
@@ -147,10 +165,9 @@ void PieceReader::stopAhead()
             std::lock_guard<std::mutex> lock(m_mutex);
             m_stopping = true;
         }
-        m_spareAdded.notify_one();
+        m_freeAdded.notify_one();
         m_thread.join();
-        m_ready.clear();
-        m_spare.clear();
+        // A lent slot stays lent until the buffer has copied what it keeps of it.
     }
     m_mode = Mode::Here;
 }
@@ -158,30 +175,31 @@ void PieceReader::stopAhead()
 void PieceReader::readAhead()
 {
     for (qint64 number = 1;; number += 2) {
-        Piece piece;
+        int free;
         {
             std::unique_lock<std::mutex> lock(m_mutex);
-            m_spareAdded.wait(lock, [this] { return m_stopping || !m_spare.empty(); });
+            m_freeAdded.wait(lock, [this] { return m_stopping || !m_free.empty(); });
             if (m_stopping)
                 return;
-            piece = std::move(m_spare.back());
-            m_spare.pop_back();
+            free = m_free.back();
+            m_free.pop_back();
         }
+        Slot &slot = m_slots[size_t(free)];
         const int room = keptRoom + int(readAlignment) + m_piece;
-        if (piece.bytes.size() < room)
-            piece.bytes.resize(room);
-        char *bytes = piece.bytes.data();
+        if (slot.bytes.size() < room)
+            slot.bytes.resize(room);
+        char *bytes = slot.bytes.data();
         const quintptr address = quintptr(bytes) + quintptr(keptRoom);
-        piece.readAt = keptRoom + int((readAlignment - address % readAlignment) % readAlignment);
-        piece.number = number;
-        piece.got = readAt(m_handle, bytes + piece.readAt, m_piece, m_start + number * m_piece);
-        const bool whole = piece.got == m_piece;
+        slot.readAt = keptRoom + int((readAlignment - address % readAlignment) % readAlignment);
+        slot.number = number;
+        slot.got = readAt(m_handle, bytes + slot.readAt, m_piece, m_start + number * m_piece);
+        const bool whole = slot.got == m_piece;
         if (whole)
-            indexStartCodes(piece.index, reinterpret_cast<const uchar *>(bytes), piece.readAt,
-                            piece.readAt + m_piece);
+            indexStartCodes(slot.index, reinterpret_cast<const uchar *>(bytes), slot.readAt,
+                            slot.readAt + m_piece);
         {
             std::lock_guard<std::mutex> lock(m_mutex);
-            m_ready.push_back(std::move(piece));
+            m_ready.push_back(free);
             ++m_readCount;
         }
         m_readyAdded.notify_one();

@@ -6,9 +6,10 @@
 #include "searchbuffer.h"
 #include "startcodeindex.h"
 
-#include <QFile>
+#include <QByteArray>
 #include <QIODevice>
 
+#include <array>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -21,7 +22,8 @@ class PieceReader
 public:
     // Reads `input` from its position in pieces of `piece` bytes, ahead only where it is a file
     // of at least a few pieces, the system reads files at a place and has a second core, and
-    // the start codes are not dense (the first piece tells, and any piece read ahead).
+    // the start codes are not dense (the first piece tells, and any piece read ahead). A buffer
+    // that append() fills may work on the reader's memory: the reader outlives it.
     PieceReader(QIODevice &input, int piece);
     ~PieceReader();
     PieceReader(const PieceReader &) = delete;
@@ -35,7 +37,8 @@ public:
     qint64 piecesTakenAhead() const { return m_takenAhead; }
 
 private:
-    struct Piece
+    // A piece's place of the second thread's; each is used by one thread at a time.
+    struct Slot
     {
         QByteArray bytes;
         StartCodeIndex index;
@@ -51,7 +54,9 @@ private:
     static bool denseAtEnd(const SearchBuffer &buffer);
     void startAhead();
     void stopAhead();
-    // The second thread: the odd-numbered pieces, in order, while there are spares to read into.
+    // Gives a slot back to the second thread, for a later piece.
+    void release(int slot);
+    // The second thread: the odd-numbered pieces, in order, while there are slots to read into.
     void readAhead();
 
     enum class Mode { Undecided, Ahead, Here };
@@ -62,14 +67,16 @@ private:
     int m_handle = -1;
     Mode m_mode = Mode::Undecided;
     qint64 m_takenAhead = 0;
+    std::array<Slot, 3> m_slots;
+    int m_lent = -1; // the slot whose bytes the buffer works on, if any
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_readyAdded;
-    std::condition_variable m_spareAdded;
+    std::condition_variable m_freeAdded;
     std::atomic<qint64> m_readCount{0}; // pieces put in m_ready so far
     qint64 m_takenCount = 0;            // pieces taken from m_ready so far
     // Shared with the second thread, under m_mutex:
     bool m_stopping = false;
-    std::deque<Piece> m_ready;  // read ahead, in order
-    std::vector<Piece> m_spare; // what the next pieces are read into
+    std::deque<int> m_ready; // slots read ahead, in order
+    std::vector<int> m_free; // slots to read the next pieces into
 };

@@ -32,12 +32,28 @@ qint64 readBlockFrom(QIODevice &input, char *data, qint64 size)
 
 SearchBuffer::SearchBuffer(int readBlock)
     : m_bytes(readBlock + tailReserve + int(readAlignment), Qt::Uninitialized),
-      m_readBlock(readBlock)
+      m_data(reinterpret_cast<const uchar *>(m_bytes.constData())), m_readBlock(readBlock)
 {
+}
+
+void SearchBuffer::copyLentBytes()
+{
+    if (m_data == reinterpret_cast<const uchar *>(m_bytes.constData()))
+        return;
+    const int kept = m_end - m_searchFrom;
+    if (kept > m_bytes.size())
+        m_bytes.resize(kept);
+    std::memcpy(m_bytes.data(), m_data + m_searchFrom, size_t(kept));
+    m_streamOffset += m_searchFrom;
+    m_searchFrom = 0;
+    m_end = kept;
+    m_data = reinterpret_cast<const uchar *>(m_bytes.constData());
+    m_index = nullptr;
 }
 
 BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
 {
+    copyLentBytes();
     m_lastRead = 0;
     // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
     if (!input.isSequential() && input.atEnd())
@@ -48,12 +64,12 @@ BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
     if (kept + int(readAlignment) + size > m_bytes.size())
         m_bytes.resize(kept + int(readAlignment) + size);
     char *bytes = m_bytes.data();
+    m_data = reinterpret_cast<const uchar *>(bytes);
     // The kept bytes go right before the first aligned address after them.
     const quintptr address = quintptr(bytes) + quintptr(kept);
     const int readAt = kept + int((readAlignment - address % readAlignment) % readAlignment);
     const int keptFrom = readAt - kept;
     std::memmove(bytes + keptFrom, bytes + m_searchFrom, size_t(kept));
-    m_index.clear();
     m_streamOffset += m_searchFrom - keptFrom;
     m_searchFrom = keptFrom;
     m_end = readAt;
@@ -78,18 +94,18 @@ void SearchBuffer::resumeSearchAt(int index)
     m_searchFrom = std::max(m_searchFrom, index);
 }
 
-bool SearchBuffer::takeBytes(QByteArray &bytes, int readAt, int size, StartCodeIndex &index,
-                             qint64 position)
+bool SearchBuffer::borrowBytes(uchar *bytes, int readAt, int size, const StartCodeIndex &index,
+                               qint64 position)
 {
     const int kept = m_end - m_searchFrom;
-    if (position != bytesRead() || kept > readAt || readAt + size > bytes.size())
+    if (position != bytesRead() || kept > readAt)
         return false;
-    std::memcpy(bytes.data() + readAt - kept, m_bytes.constData() + m_searchFrom, size_t(kept));
+    std::memcpy(bytes + readAt - kept, m_data + m_searchFrom, size_t(kept));
     m_streamOffset = position - readAt;
     m_searchFrom = readAt - kept;
     m_end = readAt + size;
     m_lastRead = size;
-    m_bytes.swap(bytes);
-    std::swap(m_index, index);
+    m_data = bytes;
+    m_index = &index;
     return true;
 }

@@ -12,6 +12,8 @@ class SearchBuffer
 {
 public:
     explicit SearchBuffer(int readBlock);
+    SearchBuffer(const SearchBuffer &) = delete;
+    SearchBuffer &operator=(const SearchBuffer &) = delete;
 
     // Reads up to `size` bytes (at most the read block; all of it when 0) after the bytes still
     // to be searched; the bytes before them are dropped first. EndOfInput when the input was
@@ -21,8 +23,12 @@ public:
     int lastRead() const { return m_lastRead; }
 
     // The bytes from searchFrom() to end().
-    QByteArray searchedBytes() const { return m_bytes.mid(m_searchFrom, m_end - m_searchFrom); }
-    const uchar *data() const { return reinterpret_cast<const uchar *>(m_bytes.constData()); }
+    QByteArray searchedBytes() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(m_data) + m_searchFrom,
+                          m_end - m_searchFrom);
+    }
+    const uchar *data() const { return m_data; }
     int allocatedBytes() const { return m_bytes.size(); }
     // The first index that the next search looks at; the bytes before it are not kept.
     int searchFrom() const { return m_searchFrom; }
@@ -40,43 +46,49 @@ public:
     void resumeSearchAt(int index);
 
     // Puts `size` bytes read elsewhere after the bytes still to be searched, as appendBlock
-    // would read them: the bytes at `readAt` in `bytes`, which lie at `position` in the input,
-    // with their start codes in `index`. The buffer takes over `bytes` and `index` and hands its
-    // own back in them. False, with nothing changed, where `position` is not where the next read
-    // would begin or the kept bytes do not fit before `readAt`.
-    bool takeBytes(QByteArray &bytes, int readAt, int size, StartCodeIndex &index,
-                   qint64 position);
+    // would read them: the bytes at `readAt` of `bytes`, which lie at `position` in the input,
+    // with their start codes in `index`. The kept bytes are copied before them, and the buffer
+    // works on `bytes` and `index` in place until the next appendBlock or borrowBytes, which
+    // copies what it keeps of them first; the caller keeps them unchanged until then. False,
+    // with nothing changed, where `position` is not where the next read would begin or the kept
+    // bytes do not fit before `readAt`.
+    bool borrowBytes(uchar *bytes, int readAt, int size, const StartCodeIndex &index,
+                     qint64 position);
 
     // The searches of startcodesearch.h on data(), taking the start codes of bytes that came
     // with an index from it.
     int findStartCodes(int from, int end, const StartCodePattern &pattern, int *found,
                        int capacity) const
     {
-        if (m_index.from >= end)
-            return ::findStartCodes(data(), from, end, pattern, found, capacity);
-        return findStartCodesIndexed(data(), m_index, from, end, pattern, found, capacity);
+        if (!m_index || m_index->from >= end)
+            return ::findStartCodes(m_data, from, end, pattern, found, capacity);
+        return findStartCodesIndexed(m_data, *m_index, from, end, pattern, found, capacity);
     }
     int findStartCodesAmong(int from, int end, const StartCodeValues &values, int *found,
                             int capacity) const
     {
-        if (m_index.from >= end)
-            return ::findStartCodesAmong(data(), from, end, values, found, capacity);
-        return findStartCodesAmongIndexed(data(), m_index, from, end, values, found, capacity);
+        if (!m_index || m_index->from >= end)
+            return ::findStartCodesAmong(m_data, from, end, values, found, capacity);
+        return findStartCodesAmongIndexed(m_data, *m_index, from, end, values, found, capacity);
     }
     int findLastStartCodeBelow(int from, int end, int below) const
     {
-        if (m_index.from >= end)
-            return ::findLastStartCodeBelow(data(), from, end, below);
-        return findLastStartCodeBelowIndexed(data(), m_index, from, end, below);
+        if (!m_index || m_index->from >= end)
+            return ::findLastStartCodeBelow(m_data, from, end, below);
+        return findLastStartCodeBelowIndexed(m_data, *m_index, from, end, below);
     }
 
 private:
+    // Where bytes were lent: copies the kept ones into the buffer's own.
+    void copyLentBytes();
+
     QByteArray m_bytes;
-    StartCodeIndex m_index; // of the bytes that takeBytes put in, until the next appendBlock
+    const uchar *m_data; // m_bytes, or the bytes lent by borrowBytes
+    const StartCodeIndex *m_index = nullptr; // of the bytes lent, if any
     int m_readBlock;
     int m_searchFrom = 0;
     int m_end = 0;
     int m_lastRead = 0;
-    qint64 m_streamOffset = 0; // position in the input of m_bytes[0]
+    qint64 m_streamOffset = 0; // position in the input of m_data[0]
     qint64 m_consumedUpTo = 0; // position in the input of the first unconsumed byte
 };
