@@ -30,7 +30,7 @@
 #   cat:      cat FILE, its output to /dev/null
 #   read:     a plain C loop of read() into one 2 MiB buffer, nothing else
 #   floor:    the same loop in 256 KiB pieces, as Gopscan reads, loading every byte once: the
-#             least that any scan of every byte costs
+#             least that any scan of every byte on one thread costs
 #   start:    gopscan --version, the cost of starting the program
 #   qt:       a program that only loads Qt Core and makes one string: the part of start that
 #             any program on Qt pays (its libraries, ICU's among them); where pkg-config finds Qt
@@ -324,7 +324,7 @@ for format in $formats; do
     # shellcheck disable=SC2154 # set by timing.py
     least=$(figure "'%.4f' % (a + b)" "$w_floor" "$w_start")
     echo "$format: gopscan / cat: wall $(ratio "$w_gopscan" "$w_cat"), CPU $(ratio "$c_gopscan" "$c_cat")" \
-        "(aim: at most 1.1); floor + start / cat, the least for a scan that starts as Gopscan:" \
+        "(aim: at most 1.1); floor + start / cat, the least for a scan on one thread that starts as Gopscan:" \
         "wall $(ratio "$least" "$w_cat")"
     # shellcheck disable=SC2154 # set by timing.py
     [ "$have_qt" = no ] || echo "$format: start / cat: wall $(ratio "$w_start" "$w_cat"), of which" \

@@ -22,8 +22,9 @@ constexpr int fewestPieces = 4;
 // would lie in the other core's cache. One every 2 KiB is more than a stream of pictures of a
 // few KB, each in a few slices, has.
 constexpr int mostStartCodesAhead = 128;
-// How long the scan waits for a piece read ahead before it sleeps: a few microseconds, far less
-// than a piece takes to read, and far less than waking from a sleep takes on a virtual machine.
+// How long the scan waits for a piece read ahead before it sleeps: some tens of microseconds,
+// about what a piece takes to read, where waking from a sleep can take as long again on a
+// virtual machine.
 constexpr int waitsBeforeSleeping = 2000;
 
 // A short wait in a loop that polls another thread's progress.
