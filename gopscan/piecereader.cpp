@@ -28,7 +28,7 @@ constexpr int mostStartCodesAhead = 128;
 constexpr int waitsBeforeSleeping = 2000;
 
 // A short wait in a loop that polls another thread's progress.
-inline void pause()
+inline void waitBriefly()
 {
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
     _mm_pause();
@@ -106,7 +106,7 @@ BlockRead PieceReader::readHere(SearchBuffer &buffer, int size)
 BlockRead PieceReader::takeAhead(SearchBuffer &buffer, int size, qint64 number)
 {
     for (int i = 0; i < waitsBeforeSleeping && m_readCount.load() == m_takenCount; ++i)
-        pause();
+        waitBriefly();
     int taken;
     {
         std::unique_lock<std::mutex> lock(m_mutex);
