@@ -1,11 +1,12 @@
-// Test bytes packed with start codes, and the plain byte-by-byte search the searches are checked
-// against.
+// Test bytes packed with start codes, the plain byte-by-byte search the searches are checked
+// against, and what repeated calls of a search find.
 #pragma once
 
 #include <QByteArray>
 #include <QList>
 
 #include <random>
+#include <vector>
 
 inline QByteArray startCode(uchar suffix)
 {
@@ -53,4 +54,24 @@ inline QList<int> plainStartCodes(const QByteArray &bytes, int from, int end, in
 inline const uchar *dataOf(const QByteArray &bytes)
 {
     return reinterpret_cast<const uchar *>(bytes.constData());
+}
+
+// Every start code that repeated calls of `search(from, found, capacity)` find, each call going
+// on from one past the last one the previous call filled in; {-1} where a call gives a count
+// out of range or writes past `capacity`.
+template <typename Search>
+QList<int> foundByCalls(Search search, int from, int capacity)
+{
+    QList<int> all;
+    std::vector<int> found(size_t(capacity) + 1, -7); // one more, to see that none is written
+    for (;;) {
+        const int count = search(from, found.data(), capacity);
+        if (count < 0 || count > capacity || found[size_t(capacity)] != -7)
+            return {-1};
+        for (int i = 0; i < count; ++i)
+            all << found[size_t(i)];
+        if (count < capacity)
+            return all;
+        from = found[size_t(count - 1)] + 1;
+    }
 }

@@ -9,30 +9,6 @@
 
 #include <limits>
 #include <random>
-#include <vector>
-
-namespace {
-
-// Every start code of `index` found by calls of `capacity` at a time, each going on from one
-// past the last one the call before it found.
-template <typename Search>
-QList<int> foundByCalls(Search search, int from, int capacity)
-{
-    QList<int> all;
-    std::vector<int> found(size_t(capacity) + 1, -7);
-    for (;;) {
-        const int count = search(from, found.data(), capacity);
-        if (count < 0 || count > capacity || found[size_t(capacity)] != -7)
-            return {-99};
-        for (int i = 0; i < count; ++i)
-            all << found[size_t(i)];
-        if (count < capacity)
-            return all;
-        from = found[size_t(count - 1)] + 1;
-    }
-}
-
-} // namespace
 
 class StartCodeIndexTest : public QObject
 {

@@ -32,23 +32,15 @@ void addSearchRows()
 using MultipleSearch = int (*)(const uchar *data, int from, int end,
                                const StartCodePattern &pattern, int *found, int capacity);
 
-// Every start code that repeated calls of `search` find, each call going on after the last one
-// the previous call filled in.
+// Every start code that repeated calls of `search` find in bytes[from, end).
 QList<int> foundByCalls(MultipleSearch search, const QByteArray &bytes, int from, int end,
                         const StartCodePattern &pattern, int capacity)
 {
-    QList<int> all;
-    std::vector<int> found(size_t(capacity) + 1, -7); // one more, to see that none is written
-    for (;;) {
-        const int count = search(dataOf(bytes), from, end, pattern, found.data(), capacity);
-        if (count < 0 || count > capacity || found[size_t(capacity)] != -7)
-            return {-1};
-        for (int i = 0; i < count; ++i)
-            all << found[size_t(i)];
-        if (count < capacity)
-            return all;
-        from = found[size_t(count - 1)] + 1;
-    }
+    return ::foundByCalls(
+        [&](int at, int *found, int most) {
+            return search(dataOf(bytes), at, end, pattern, found, most);
+        },
+        from, capacity);
 }
 
 // Columns for the searches for many start codes: which one, and how many a call may find.
@@ -265,18 +257,11 @@ private slots:
                         && inSet.contains(uchar(bytes.at(index + 3))))
                         expected << index;
                 }
-                QList<int> all;
-                std::vector<int> found(size_t(capacity) + 1, -7);
-                for (int at = from;;) {
-                    const int count =
-                        among(dataOf(bytes), at, end, values, found.data(), capacity);
-                    QVERIFY(count >= 0 && count <= capacity && found[size_t(capacity)] == -7);
-                    for (int i = 0; i < count; ++i)
-                        all << found[size_t(i)];
-                    if (count < capacity)
-                        break;
-                    at = found[size_t(count - 1)] + 1;
-                }
+                const QList<int> all = foundByCalls(
+                    [&](int at, int *found, int most) {
+                        return among(dataOf(bytes), at, end, values, found, most);
+                    },
+                    from, capacity);
                 QCOMPARE(all, expected);
             }
         }
