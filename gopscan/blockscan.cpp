@@ -20,7 +20,7 @@ ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &p
     // A pipe hands over whatever it holds, so it is read a whole block at a time.
     const int piece = input.isSequential() ? scheme.readBlock
                                            : std::min(cachedPiece, scheme.readBlock);
-    PieceReader reader(input, piece);
+    PieceReader reader(input, piece, scheme.slicesBelow);
     SearchBuffer buffer(scheme.readBlock);
     for (;;) {
         // The cap and the short-buffer rule are measured when the whole block is in. Scanning a

@@ -15,6 +15,10 @@ struct ScanScheme
     int readBlock;
     int smallestSearched;  // a search buffer shorter than this right after a read ends the scan
     qint64 bufferCap = std::numeric_limits<qint64>::max(); // more unconsumed bytes end the scan
+    // Start codes from 01 up to below this are slices, which the scan passes over unexamined
+    // (MPEG-2's, below B0); only the others tell whether a file's start codes are sparse enough
+    // to be read on two threads.
+    int slicesBelow = 1;
 };
 
 enum class ScanEnd { Completed, ReadFailed, BufferCapExceeded };

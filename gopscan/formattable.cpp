@@ -41,7 +41,7 @@ const std::array<FrameFormat, 5> formats = {{
      {startCodeReadBlock, 4}, startCodeWith(0xB6), 4, blocksAsQtText, pathAfter,
      startFrameStartCodeCount, startMpeg4Structure},
     {"mpeg2", {".m2v", nullptr, nullptr}, "analysing mpeg-2 frame count of: ",
-     {startCodeReadBlock, 6, mpeg2BufferCap}, startCodeWith(0xB5), 7, blocksAsStreamText,
+     {startCodeReadBlock, 6, mpeg2BufferCap, 0xB0}, startCodeWith(0xB5), 7, blocksAsStreamText,
      pathInside, startMpeg2Count, startMpeg2Structure},
     {"h265", {".265", ".h265", ".hevc"}, "analysing h.265 frame count of: ",
      {nalReadBlock, 6, nalBufferCap}, anyStartCode, 6, blocksAsStreamText, pathInside,

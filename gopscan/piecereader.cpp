@@ -20,7 +20,7 @@ constexpr quintptr readAlignment = 64;
 constexpr int fewestPieces = 4;
 // Denser start codes are scanned faster on one thread: the scan examines many units whose bytes
 // would lie in the other core's cache. One every 2 KiB is more than a stream of pictures of a
-// few KB, each in a few slices, has.
+// few KB, each in a few slices, has (not counting the slices of MPEG-2, which are not examined).
 constexpr int mostStartCodesAhead = 128;
 // How long the scan waits for a piece read ahead before it sleeps: some tens of microseconds,
 // about what a piece takes to read, where waking from a sleep can take as long again on a
@@ -36,9 +36,11 @@ inline void waitBriefly()
 }
 } // namespace
 
-PieceReader::PieceReader(QIODevice &input, int piece)
+PieceReader::PieceReader(QIODevice &input, int piece, int slicesBelow)
     : m_input(input), m_piece(piece), m_start(input.isSequential() ? 0 : input.pos())
 {
+    for (int value = 0; value < 256; ++value)
+        m_examined.contains[size_t(value)] = value == 0 || value >= slicesBelow;
 }
 
 PieceReader::~PieceReader()
@@ -80,12 +82,20 @@ bool PieceReader::canReadAhead(const SearchBuffer &buffer, int size) const
            && file->size() - m_start >= qint64(fewestPieces) * m_piece;
 }
 
-bool PieceReader::denseAtEnd(const SearchBuffer &buffer)
+bool PieceReader::denseAtEnd(const SearchBuffer &buffer) const
 {
     int found[mostStartCodesAhead + 1];
-    return buffer.findStartCodes(buffer.end() - buffer.lastRead(), buffer.end(), anyStartCode,
-                                 found, mostStartCodesAhead + 1)
+    return buffer.findStartCodesAmong(buffer.end() - buffer.lastRead(), buffer.end(), m_examined,
+                                      found, mostStartCodesAhead + 1)
            > mostStartCodesAhead;
+}
+
+bool PieceReader::dense(const StartCodeIndex &index) const
+{
+    int examined = 0;
+    for (const uchar value : index.values)
+        examined += int(m_examined.contains[value]);
+    return examined > mostStartCodesAhead;
 }
 
 BlockRead PieceReader::readHere(SearchBuffer &buffer, int size)
@@ -118,7 +128,7 @@ BlockRead PieceReader::takeAhead(SearchBuffer &buffer, int size, qint64 number)
     Slot &slot = m_slots[size_t(taken)];
     const bool whole = slot.number == number && slot.got == size;
     // Start codes grown dense end the reading ahead after this piece.
-    const bool dense = int(slot.index.positions.size()) > mostStartCodesAhead;
+    const bool grownDense = dense(slot.index);
     const bool lent = whole
                       && buffer.borrowBytes(reinterpret_cast<uchar *>(slot.bytes.data()),
                                             slot.readAt, size, slot.index, number * m_piece);
@@ -131,7 +141,7 @@ BlockRead PieceReader::takeAhead(SearchBuffer &buffer, int size, qint64 number)
     } else {
         release(taken);
     }
-    if (!whole || dense)
+    if (!whole || grownDense)
         stopAhead(); // the second thread ended at that read, or is no longer wanted
     if (lent)
         return BlockRead::Appended;

@@ -22,9 +22,10 @@ class PieceReader
 public:
     // Reads `input` from its position in pieces of `piece` bytes, ahead only where it is a file
     // of at least a few pieces, the system reads files at a place and has a second core, and
-    // the start codes are not dense (the first piece tells, and any piece read ahead). A buffer
-    // that append() fills may work on the reader's memory: the reader outlives it.
-    PieceReader(QIODevice &input, int piece);
+    // the start codes other than slices (01 up to below `slicesBelow`) are not dense (the first
+    // piece tells, and any piece read ahead). A buffer that append() fills may work on the
+    // reader's memory: the reader outlives it.
+    PieceReader(QIODevice &input, int piece, int slicesBelow = 1);
     ~PieceReader();
     PieceReader(const PieceReader &) = delete;
     PieceReader &operator=(const PieceReader &) = delete;
@@ -50,8 +51,10 @@ private:
     BlockRead readHere(SearchBuffer &buffer, int size);
     BlockRead takeAhead(SearchBuffer &buffer, int size, qint64 number);
     bool canReadAhead(const SearchBuffer &buffer, int size) const;
-    // Whether the last piece read holds more start codes than pay for reading ahead.
-    static bool denseAtEnd(const SearchBuffer &buffer);
+    // Whether the last piece read, or a piece's index, holds more start codes the scan examines
+    // than pay for reading ahead.
+    bool denseAtEnd(const SearchBuffer &buffer) const;
+    bool dense(const StartCodeIndex &index) const;
     void startAhead();
     void stopAhead();
     // Gives a slot back to the second thread, for a later piece.
@@ -64,6 +67,7 @@ private:
     QIODevice &m_input;
     const int m_piece;
     const qint64 m_start; // the input's position where the first piece begins
+    StartCodeValues m_examined; // the values of the start codes that are not slices
     int m_handle = -1;
     Mode m_mode = Mode::Undecided;
     qint64 m_takenAhead = 0;

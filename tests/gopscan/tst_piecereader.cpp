@@ -51,17 +51,19 @@ QByteArray repeatedSamples(const QString &ending, int size)
 }
 
 // The first `size` bytes of the stream with 4000 bytes of filler put before each of its start
-// codes, so that they come a few KB apart, as in streams of real picture sizes.
-QByteArray spreadOut(const QByteArray &stream, int size)
+// codes but slices (01 up to below `slicesBelow`), so that they come a few KB apart, as in
+// streams of real picture sizes.
+QByteArray spreadOut(const QByteArray &stream, int size, int slicesBelow)
 {
     const QByteArray startCode = QByteArray::fromHex("000001");
     QByteArray spread;
     int copied = 0;
     for (int at = stream.indexOf(startCode, 1); at >= 0 && spread.size() < size;
          at = stream.indexOf(startCode, at + 3)) {
+        const int value = at + 3 < stream.size() ? uchar(stream.at(at + 3)) : 0;
         // Before the zero that may lead a start code.
         const int before = stream.at(at - 1) == 0 ? at - 1 : at;
-        if (before > copied) {
+        if (before > copied && (value == 0 || value >= slicesBelow)) {
             spread += stream.mid(copied, before - copied) + filler(4000);
             copied = before;
         }
@@ -188,13 +190,15 @@ private slots:
         QCOMPARE(reader.append(buffer, piece), BlockRead::EndOfInput);
     }
 
-    // Streams of several MiB made of the samples, spread out to a start code every few KB, whole
-    // and damaged: a file, read ahead on two threads, prints the count's lines, the listing and
-    // the structure's report that a pipe read whole block by block prints.
+    // Streams of several MiB made of the samples, spread out to a start code every few KB (but
+    // MPEG-2's slices, once kept dense), whole and damaged: a file, read ahead on two threads,
+    // prints the count's lines, the listing and the structure's report that a pipe read whole
+    // block by block prints.
     void fileReadAheadPrintsWhatAPipePrints_data()
     {
         QTest::addColumn<StreamFormat>("format");
         QTest::addColumn<QString>("ending");
+        QTest::addColumn<int>("slicesBelow"); // slices kept dense
         QTest::addColumn<int>("cuts");
         const QList<QPair<StreamFormat, QString>> formats = {
             {StreamFormat::H264, QStringLiteral("264")},
@@ -205,20 +209,34 @@ private slots:
         for (const auto &format : formats) {
             for (int cuts : {0, 400})
                 QTest::addRow("%s, %d cuts", qPrintable(format.second), cuts)
-                    << format.first << format.second << cuts;
+                    << format.first << format.second << 1 << cuts;
         }
+        for (int cuts : {0, 400})
+            QTest::addRow("m2v with dense slices, %d cuts", cuts)
+                << StreamFormat::Mpeg2 << QStringLiteral("m2v") << 0xB0 << cuts;
     }
     void fileReadAheadPrintsWhatAPipePrints()
     {
         QFETCH(StreamFormat, format);
         QFETCH(QString, ending);
+        QFETCH(int, slicesBelow);
         QFETCH(int, cuts);
         const int size = 6 * 1024 * 1024 + 777;
-        const QByteArray stream =
-            damaged(spreadOut(repeatedSamples(ending, size), size), cuts, quint32(cuts + 1));
+        const QByteArray stream = damaged(
+            spreadOut(repeatedSamples(ending, 4 * size), size, slicesBelow), cuts,
+            quint32(cuts + 1));
         QVERIFY(stream.size() > 5 * 1024 * 1024);
-        // Sparse enough for the second thread, which reads ahead only then.
-        QVERIFY(plainStartCodes(stream, 0, piece, -1).size() < 100);
+        // Sparse enough for the second thread, which reads ahead only then: few start codes
+        // but slices in the first piece.
+        int examined = 0;
+        for (int at : plainStartCodes(stream, 0, piece, -1)) {
+            const uchar value = uchar(stream.at(at + 3));
+            examined += int(value == 0 || value >= slicesBelow);
+        }
+        QVERIFY(examined < 100);
+        if (slicesBelow > 1)
+            QVERIFY2(plainStartCodes(stream, 0, piece, -1).size() > 200,
+                     qPrintable(QString::number(plainStartCodes(stream, 0, piece, -1).size())));
         QTemporaryDir folder;
         const QString path = writeFile(folder, stream);
         QVERIFY(!path.isEmpty());
