@@ -60,20 +60,20 @@ public:
     int findStartCodes(int from, int end, const StartCodePattern &pattern, int *found,
                        int capacity) const
     {
-        if (!m_index || m_index->from >= end)
+        if (!m_index)
             return ::findStartCodes(m_data, from, end, pattern, found, capacity);
         return findStartCodesIndexed(m_data, *m_index, from, end, pattern, found, capacity);
     }
     int findStartCodesAmong(int from, int end, const StartCodeValues &values, int *found,
                             int capacity) const
     {
-        if (!m_index || m_index->from >= end)
+        if (!m_index)
             return ::findStartCodesAmong(m_data, from, end, values, found, capacity);
         return findStartCodesAmongIndexed(m_data, *m_index, from, end, values, found, capacity);
     }
     int findLastStartCodeBelow(int from, int end, int below) const
     {
-        if (!m_index || m_index->from >= end)
+        if (!m_index)
             return ::findLastStartCodeBelow(m_data, from, end, below);
         return findLastStartCodeBelowIndexed(m_data, *m_index, from, end, below);
     }
