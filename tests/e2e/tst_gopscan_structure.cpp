@@ -317,7 +317,7 @@ private slots:
     void objectsFollowTheSchema()
     {
         const QJsonObject schema =
-            QJsonDocument::fromJson(readFile(QStringLiteral(SOURCE_DIR "/gopscan/gopscan.schema.json")))
+            QJsonDocument::fromJson(readFile(QStringLiteral(SOURCE_DIR "/docs/json-schema/gopscan-v1.json")))
                 .object();
         const QJsonArray variants = schema.value(QStringLiteral("oneOf")).toArray();
         QCOMPARE(variants.size(), 2);
