@@ -1,9 +1,10 @@
 // Gopscan's expected outputs read another way: each line of the expected structure report,
 // plain and listed outputs and JSON object is rebuilt from what FFmpeg's bitstream tracer
 // (the trace_headers filter: every H.264, H.265 and MPEG-2 header field) or ffprobe (MPEG-4
-// Part 2 packets and decoded frames) reads in the sample, through plain models of the counting
-// rules. The lines no other reader gives are listed in docs/testing.md as regression
-// references; the other tests compare them with Gopscan's output byte for byte.
+// Part 2 packets and decoded frames, beside a plain walk of its few header fields) reads in
+// the sample, through plain models of the counting rules. The files no other reader gives are
+// listed in docs/testing.md as regression references; the other tests compare all of them
+// with Gopscan's output byte for byte.
 #include "runtool.h"
 
 #include <QDir>
@@ -136,8 +137,7 @@ struct Frame
     bool progressive = false;
 };
 
-// What the models make of a sample: every count of Gopscan's lines. A count no reader gives
-// is absent.
+// What the models make of a sample: every count of Gopscan's lines.
 struct Model
 {
     QByteArray format;    // the JSON's "format"
@@ -150,9 +150,8 @@ struct Model
     QList<Frame> frames;
     bool mpeg2Coding = false;
     std::optional<int> notCoded;          // MPEG-4 Part 2
-    std::optional<QList<int>> gopLengths; // in frames, in stream order
-    std::optional<QList<bool>> gopClosed;
-    std::optional<int> gopCount;
+    QList<int> gopLengths; // in frames, in stream order
+    QList<bool> gopClosed;
 };
 
 QByteArray hex(int byte)
@@ -185,7 +184,6 @@ void measureGops(Model &model)
     }
     model.gopLengths = lengths;
     model.gopClosed = closed;
-    model.gopCount = lengths.size();
 }
 
 // "max gop size:": the largest distance between key pictures, the first measured from the
@@ -439,8 +437,84 @@ std::optional<Model> mpeg2Model(const QString &sample)
     return model;
 }
 
-// MPEG-4 Part 2: ffprobe's packets are the VOPs, its frames the coded ones. The GOPs' lengths
-// and closed_gov are read by no other reader.
+// Bits of a byte string from a position, most significant first; zeros past its end.
+struct Bits
+{
+    const QByteArray &bytes;
+    qint64 bit;
+
+    quint32 take(int count)
+    {
+        quint32 value = 0;
+        for (int i = 0; i < count; ++i, ++bit) {
+            const qint64 byte = bit / 8;
+            const int set = byte < bytes.size() ? (quint8(bytes.at(int(byte))) >> (7 - bit % 8)) & 1 : 0;
+            value = value << 1 | quint32(set);
+        }
+        return value;
+    }
+};
+
+// MPEG-4 Part 2's VOPs in stream order, read by a plain walk of the start codes, the video
+// object layer's header up to vop_time_increment_resolution, each VOP's header up to vop_coded
+// and each GOV header's closed_gov and broken_link: the frames, with key frames and closed
+// GOPs as the report counts them. Empty when a header is not as this walk expects.
+QList<Frame> mpeg4Vops(const QByteArray &stream)
+{
+    QList<Frame> frames;
+    int incrementBits = 0;
+    int lastCode = -1;
+    bool closedGov = false;
+    for (int at = stream.indexOf(QByteArray("\0\0\1", 3)); at >= 0 && at + 4 <= stream.size();
+         at = stream.indexOf(QByteArray("\0\0\1", 3), at + 3)) {
+        const int code = quint8(stream.at(at + 3));
+        Bits bits{stream, qint64(at + 4) * 8};
+        if (code >= 0x20 && code <= 0x2f) {
+            bits.take(1 + 8);
+            int verid = 1;
+            if (bits.take(1)) {
+                verid = int(bits.take(4));
+                bits.take(3);
+            }
+            if (bits.take(4) == 0xf)
+                bits.take(16);
+            if (bits.take(1)) {
+                bits.take(3);
+                if (bits.take(1))
+                    bits.take(79);
+            }
+            if (bits.take(2) == 3 && verid != 1)
+                bits.take(4);
+            bits.take(1);
+            const quint32 resolution = bits.take(16);
+            incrementBits = 1;
+            while ((quint32(1) << incrementBits) < resolution)
+                ++incrementBits;
+        } else if (code == 0xb3) {
+            bits.take(18);
+            closedGov = bits.take(1) == 1;
+            closedGov &= bits.take(1) == 0;
+        } else if (code == 0xb6) {
+            if (incrementBits == 0)
+                return {};
+            const int type = int(bits.take(2));
+            while (bits.take(1) == 1) {
+            }
+            bits.take(1 + incrementBits + 1);
+            const bool coded = bits.take(1) == 1;
+            Frame frame;
+            frame.type = coded ? QByteArray("IPBS").mid(type, 1) : QByteArray("not coded");
+            frame.key = coded && type == 0;
+            frame.closed = frame.key && lastCode == 0xb3 && closedGov;
+            frames << frame;
+        }
+        lastCode = code;
+    }
+    return frames;
+}
+
+// MPEG-4 Part 2: ffprobe's packets are the VOPs, its frames the coded ones with their types;
+// the plain walk of the headers above gives the GOPs, and must agree with both.
 std::optional<Model> mpeg4Model(const QString &sample)
 {
     const Probed probe = probed(sample);
@@ -460,7 +534,23 @@ std::optional<Model> mpeg4Model(const QString &sample)
     model.notCoded = probe.keyPackets.size() - probe.frameTypes.size();
     const int keys = int(std::count_if(model.frames.begin(), model.frames.end(),
                                        [](const Frame &frame) { return frame.key; }));
-    model.gopCount = keys + (probe.keyPackets.first() ? 0 : 1);
+    const int gopsByProbe = keys + (probe.keyPackets.first() ? 0 : 1);
+    Model walked;
+    walked.frames = mpeg4Vops(readFile(videoFolder() + QLatin1Char('/') + sample));
+    const auto types = [](const QList<Frame> &frames) {
+        QMap<QByteArray, int> count;
+        for (const Frame &frame : frames)
+            ++count[frame.type];
+        count.remove("not coded");
+        return count;
+    };
+    if (walked.frames.size() != probe.keyPackets.size() || types(walked.frames) != types(model.frames))
+        return std::nullopt;
+    measureGops(walked);
+    model.gopLengths = walked.gopLengths;
+    model.gopClosed = walked.gopClosed;
+    if (walked.gopLengths.size() != gopsByProbe)
+        return std::nullopt;
     return model;
 }
 
@@ -527,13 +617,18 @@ Coding codingOf(const Model &model)
     return coding;
 }
 
+int longest(const Model &model)
+{
+    return model.gopLengths.isEmpty() ? 0 : *std::max_element(model.gopLengths.begin(), model.gopLengths.end());
+}
+
 int keyFrames(const Model &model)
 {
     return int(std::count_if(model.frames.begin(), model.frames.end(),
                              [](const Frame &frame) { return frame.key; }));
 }
 
-// The four report lines; a line a reader gives only in part is its known beginning.
+// The four report lines.
 QList<QByteArray> reportLines(const Model &model)
 {
     QByteArray types = "frame types: ";
@@ -555,14 +650,11 @@ QList<QByteArray> reportLines(const Model &model)
         keys.chop(2);
         keys += ")";
     }
-    QByteArray gops = "gops: " + QByteArray::number(*model.gopCount) + ", closed ";
-    if (model.gopClosed) {
-        const int closed = int(model.gopClosed->count(true));
-        gops += QByteArray::number(closed) + ", open " + QByteArray::number(*model.gopCount - closed)
-                + ", longest " + QByteArray::number(*std::max_element(model.gopLengths->begin(),
-                                                                     model.gopLengths->end()))
-                + " frames";
-    }
+    const int closed = int(model.gopClosed.count(true));
+    const QByteArray gops = "gops: " + QByteArray::number(model.gopLengths.size()) + ", closed "
+                            + QByteArray::number(closed) + ", open "
+                            + QByteArray::number(model.gopLengths.size() - closed) + ", longest "
+                            + QByteArray::number(longest(model)) + " frames";
     return {types, codingLine, keys, gops};
 }
 
@@ -596,14 +688,11 @@ QJsonObject reportObject(const QString &sample, const Model &model)
     QJsonObject keys{{QStringLiteral("total"), keyFrames(model)}};
     for (const auto &kind : model.kinds)
         keys.insert(QString::fromLatin1(kind.first).replace(QLatin1Char(' '), QLatin1Char('_')), kind.second);
-    QJsonObject gops{{QStringLiteral("count"), *model.gopCount}};
-    if (model.gopClosed) {
-        const int closed = int(model.gopClosed->count(true));
-        gops.insert(QStringLiteral("closed"), closed);
-        gops.insert(QStringLiteral("open"), *model.gopCount - closed);
-        gops.insert(QStringLiteral("longest"),
-                    *std::max_element(model.gopLengths->begin(), model.gopLengths->end()));
-    }
+    const int closed = int(model.gopClosed.count(true));
+    const QJsonObject gops{{QStringLiteral("count"), model.gopLengths.size()},
+                           {QStringLiteral("closed"), closed},
+                           {QStringLiteral("open"), model.gopLengths.size() - closed},
+                           {QStringLiteral("longest"), longest(model)}};
     return {{QStringLiteral("version"), 1},
             {QStringLiteral("file"), sample},
             {QStringLiteral("format"), QString::fromLatin1(model.format)},
@@ -669,12 +758,8 @@ private slots:
         const QList<QByteArray> expected =
             readFile(expectedFile(sample + QLatin1String(".structure.txt"))).split('\n');
         QCOMPARE(expected.size(), lines.size());
-        for (int line = 0; line < lines.size(); ++line) {
-            if (lines.at(line).startsWith("gops: ") && !model->gopClosed)
-                QVERIFY2(expected.at(line).startsWith(lines.at(line)), expected.at(line).constData());
-            else
-                QCOMPARE(expected.at(line), lines.at(line));
-        }
+        for (int line = 0; line < lines.size(); ++line)
+            QCOMPARE(expected.at(line), lines.at(line));
     }
 
     void jsonAsOtherReadersSeeIt_data() { structureReportAsOtherReadersSeeIt_data(); }
@@ -683,15 +768,8 @@ private slots:
         QFETCH(QString, sample);
         const std::optional<Model> model = modelFor(sample);
         QVERIFY(model.has_value());
-        QJsonObject expected =
+        const QJsonObject expected =
             QJsonDocument::fromJson(readFile(expectedFile(sample + QLatin1String(".json")))).object();
-        if (!model->gopClosed) {
-            QJsonObject gops = expected.value(QStringLiteral("gops")).toObject();
-            gops.remove(QStringLiteral("closed"));
-            gops.remove(QStringLiteral("open"));
-            gops.remove(QStringLiteral("longest"));
-            expected.insert(QStringLiteral("gops"), gops);
-        }
         QCOMPARE(expected, reportObject(sample, *model));
     }
 
