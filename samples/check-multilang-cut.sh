@@ -33,10 +33,16 @@ ln -s "$(realpath "$cut_idx")" "$work/cut.idx"
 ln -s "$(realpath "$cut_sub")" "$work/cut.sub"
 
 # One line per subtitle packet of a stream: time in ms, byte position, MD5 of the data.
+# ffprobe writes to a file first, so that a failing read fails the check (the function's
+# output goes through pipes, whose status is their last command's).
 packets() { # file, stream number
-    ffprobe -v error -select_streams "s:$2" -show_data_hash MD5 -show_packets \
-        -show_entries packet=pts_time,pos,data_hash -of csv=p=0 "$1" |
-        awk -F, '{ printf "%d %d %s\n", $1 * 1000 + 0.5, $2, $3 }'
+    if ! ffprobe -v error -select_streams "s:$2" -show_data_hash MD5 -show_packets \
+        -show_entries packet=pts_time,pos,data_hash -of csv=p=0 "$1" > "$work/probed.csv"; then
+        echo "FAIL: ffprobe can't read stream $2 of $1" >&2
+        : > "$work/probe-failed"
+        return 1
+    fi
+    awk -F, '{ printf "%d %d %s\n", $1 * 1000 + 0.5, $2, $3 }' "$work/probed.csv"
 }
 
 # Entries per "id:" section of the cut index. Readers leave out a track
@@ -89,6 +95,7 @@ for source in "$@"; do
     [ "$entries" -eq 0 ] || stream=$((stream + 1))
     summary="$summary track $track: $(wc -l < "$work/expected.txt") of $(wc -l < "$work/source.txt");"
 done
+[ ! -e "$work/probe-failed" ] || status=1
 if [ "$status" -eq 0 ]; then
     echo "OK ($readers):$summary kept at their new times, data unchanged"
 fi

@@ -20,10 +20,24 @@ python3 "$here/pgs-model.py" check "$input" "$cutlist" "$output" > "$work/expect
 cut -d' ' -f1,2 "$work/expected" > "$work/expected-times"
 : > "$work/decoded"
 : > "$work/rendered"
+# Each reader writes to a file first, so that one that fails fails the check.
+read_with() { # what, output file, command...
+    what=$1
+    into=$2
+    shift 2
+    if ! "$@" > "$into" 2> "$work/reader-errors"; then
+        echo "$what fails:" >&2
+        cat "$work/reader-errors" >&2
+        exit 1
+    fi
+}
 if [ -s "$output" ]; then
-    ffprobe -v error -show_frames -show_entries subtitle=pts,num_rects -of csv=p=0 "$output" \
-        | awk -F, '$2 > 0 { print $1, $2 }' > "$work/decoded"
-    ffmpeg -v error -i "$output" -map 0 -c:s dvdsub -f framemd5 - | awk -F', *' '!/^#/ { print $NF }' > "$work/rendered"
+    read_with "ffprobe on $output" "$work/probed" \
+        ffprobe -v error -show_frames -show_entries subtitle=pts,num_rects -of csv=p=0 "$output"
+    awk -F, '$2 > 0 { print $1, $2 }' "$work/probed" > "$work/decoded"
+    read_with "ffmpeg's rendering of $output" "$work/output-md5" \
+        ffmpeg -v error -i "$output" -map 0 -c:s dvdsub -f framemd5 -
+    awk -F', *' '!/^#/ { print $NF }' "$work/output-md5" > "$work/rendered"
 fi
 if ! cmp -s "$work/expected-times" "$work/decoded"; then
     echo "ffprobe decodes other subtitles than expected (time in us, rectangles):" >&2
@@ -31,7 +45,9 @@ if ! cmp -s "$work/expected-times" "$work/decoded"; then
     exit 1
 fi
 # Subtitles without rectangles make no subpicture, so line n is the input's subtitle n.
-ffmpeg -v error -i "$input" -map 0 -c:s dvdsub -f framemd5 - | awk -F', *' '!/^#/ { print $NF }' > "$work/input-rendered"
+read_with "ffmpeg's rendering of $input" "$work/input-md5" \
+    ffmpeg -v error -i "$input" -map 0 -c:s dvdsub -f framemd5 -
+awk -F', *' '!/^#/ { print $NF }' "$work/input-md5" > "$work/input-rendered"
 awk 'NR == FNR { hash[FNR] = $0; next } { print hash[$3] }' "$work/input-rendered" "$work/expected" > "$work/expected-rendered"
 if ! cmp -s "$work/expected-rendered" "$work/rendered"; then
     echo "ffmpeg renders other pictures than the input's kept subtitles (MD5 of each):" >&2

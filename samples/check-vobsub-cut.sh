@@ -32,10 +32,14 @@ ln -s "$(realpath "$cut_idx")" "$work/cut.idx"
 ln -s "$(realpath "$cut_sub")" "$work/cut.sub"
 
 # One line per subtitle packet: time in ms, byte position in the .sub, MD5 of the data.
+# ffprobe writes to a file first, so that a failing read fails the check.
 packets() {
-    ffprobe -v error -select_streams s:0 -show_data_hash MD5 -show_packets \
-        -show_entries packet=pts_time,pos,data_hash -of csv=p=0 "$1" |
-        awk -F, '{ printf "%d %d %s\n", $1 * 1000 + 0.5, $2, $3 }'
+    if ! ffprobe -v error -select_streams s:0 -show_data_hash MD5 -show_packets \
+        -show_entries packet=pts_time,pos,data_hash -of csv=p=0 "$1" > "$work/probed.csv"; then
+        echo "FAIL: ffprobe can't read $1" >&2
+        exit 1
+    fi
+    awk -F, '{ printf "%d %d %s\n", $1 * 1000 + 0.5, $2, $3 }' "$work/probed.csv"
 }
 packets "$work/original.idx" > "$work/original.txt"
 packets "$work/cut.idx" > "$work/cut.txt"

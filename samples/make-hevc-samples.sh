@@ -53,14 +53,17 @@ make_video() {
         -f lavfi -i "$interlaced" -frames:v 60 -vf separatefields
 }
 
+# The readers below write to a file first (or into a variable), so that one that fails
+# stops the script: a pipe's status is its last command's.
+
 # Prints "<pictures> <slice segments> <IRAP list> <fields>" as the bitstream
 # parser sees them: slice segments of layer 0 with
 # first_slice_segment_in_pic_flag 1, all slice segments, the decode-order
 # numbers (from 0) of the IRAP pictures, and the pictures whose timing SEI
 # says top or bottom field (pic_struct 1 or 2).
 hevc_pictures() {
-    ffmpeg -nostdin -hide_banner -i "$1" -c copy -bsf:v trace_headers -f null - 2>&1 |
-        awk '/ nal_unit_type / { type = $NF }
+    ffmpeg -nostdin -hide_banner -i "$1" -c copy -bsf:v trace_headers -f null - > "$tmp/trace" 2>&1 || return
+    awk '/ nal_unit_type / { type = $NF }
              / nuh_layer_id / { layer = $NF }
              / pic_struct / && ($NF == 1 || $NF == 2) { fields++ }
              / first_slice_segment_in_pic_flag / { segments++ }
@@ -68,11 +71,12 @@ hevc_pictures() {
                  if (type >= 16 && type <= 23) irap = irap (irap == "" ? "" : ",") pictures + 0
                  pictures++
              }
-             END { print pictures + 0, segments + 0, irap, fields + 0 }'
+             END { print pictures + 0, segments + 0, irap, fields + 0 }' "$tmp/trace"
 }
 
 probe() {
-    ffprobe -v quiet -select_streams v:0 -show_entries "stream=$2" -of csv=p=0 $3 "$1" | tr -d ',\n'
+    probed=$(ffprobe -v quiet -select_streams v:0 -show_entries "stream=$2" -of csv=p=0 $3 "$1") || return
+    printf '%s' "$probed" | tr -d ',\n'
 }
 
 write_counts() {
@@ -80,14 +84,22 @@ write_counts() {
     printf 'file\tcodec\tnb_read_frames\tnb_read_packets\tpictures\tnote\n' > "$tsv"
     for path in "$video_dir"/*.265; do
         name=$(basename "$path")
-        set -- $(hevc_pictures "$path")
-        note="slice segments: $2, of which $1 first in their picture; IRAP at pictures $3 (decode order, from 0); field pictures: $4; profile $(probe "$path" profile "")"
-        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$(probe "$path" codec_name "")" \
-            "$(probe "$path" nb_read_frames -count_frames)" \
-            "$(probe "$path" nb_read_packets -count_packets)" "$1" "$note" >> "$tsv"
+        case "$name" in
+        *-synthetic.*) continue ;; # make-structure-samples.sh's, not decodable
+        esac
+        traced=$(hevc_pictures "$path")
+        set -- $traced
+        profile=$(probe "$path" profile "")
+        codec=$(probe "$path" codec_name "")
+        frames=$(probe "$path" nb_read_frames -count_frames)
+        packets=$(probe "$path" nb_read_packets -count_packets)
+        note="slice segments: $2, of which $1 first in their picture; IRAP at pictures $3 (decode order, from 0); field pictures: $4; profile $profile"
+        printf '%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$codec" "$frames" "$packets" "$1" "$note" >> "$tsv"
     done
 }
 
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT INT TERM
 make_video
 write_counts
 cat "$video_dir/hevc-counts.tsv"

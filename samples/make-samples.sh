@@ -295,29 +295,33 @@ start_codes() {
     python3 -c 'import sys; print(open(sys.argv[1], "rb").read().count(b"\0\0\1" + bytes([int(sys.argv[2], 16)])))' "$1" "$2"
 }
 
+# The readers below write to a file first (or into a variable), so that one that fails
+# stops the script: a pipe's status is its last command's.
+
 # Prints "<pictures> <slices> <idr list>" as the bitstream parser sees them:
 # slices with first_mb_in_slice 0, all slices, and the decode-order numbers
 # (from 0) of the IDR pictures.
 h264_pictures() {
-    ffmpeg -nostdin -hide_banner -i "$1" -c copy -bsf:v trace_headers -f null - 2>&1 |
-        awk '/ nal_unit_type / { type = $NF }
+    ffmpeg -nostdin -hide_banner -i "$1" -c copy -bsf:v trace_headers -f null - > "$tmp/trace" 2>&1 || return
+    awk '/ nal_unit_type / { type = $NF }
              / first_mb_in_slice / { slices++ }
              / first_mb_in_slice / && $NF == 0 {
                  if (type == 5) idr = idr (idr == "" ? "" : ",") pictures + 0
                  pictures++
              }
-             END { print pictures + 0, slices + 0, idr }'
+             END { print pictures + 0, slices + 0, idr }' "$tmp/trace"
 }
 
 # Prints "<frame pictures> <field pictures>" from the picture coding extensions.
 mpeg2_pictures() {
-    ffmpeg -nostdin -hide_banner -i "$1" -c copy -bsf:v trace_headers -f null - 2>&1 |
-        awk '/ picture_structure / { if ($NF == 3) frames++; else fields++ }
-             END { print frames + 0, fields + 0 }'
+    ffmpeg -nostdin -hide_banner -i "$1" -c copy -bsf:v trace_headers -f null - > "$tmp/trace" 2>&1 || return
+    awk '/ picture_structure / { if ($NF == 3) frames++; else fields++ }
+             END { print frames + 0, fields + 0 }' "$tmp/trace"
 }
 
 probe() {
-    ffprobe -v quiet -select_streams v:0 -show_entries "stream=$2" -of csv=p=0 $3 "$1" | tr -d ',\n'
+    probed=$(ffprobe -v quiet -select_streams v:0 -show_entries "stream=$2" -of csv=p=0 $3 "$1") || return
+    printf '%s' "$probed" | tr -d ',\n'
 }
 
 write_counts() {
@@ -337,12 +341,14 @@ write_counts() {
         packets=$(probe "$path" nb_read_packets -count_packets)
         case "$name" in
         *.264)
-            set -- $(h264_pictures "$path")
+            traced=$(h264_pictures "$path")
+            set -- $traced
             pictures=$1
             note="slice NAL units: $2, of which $1 with first_mb_in_slice 0; IDR at pictures ${3:-none} (decode order, from 0)"
             ;;
         *.m2v)
-            set -- $(mpeg2_pictures "$path")
+            traced=$(mpeg2_pictures "$path")
+            set -- $traced
             pictures=$1
             note="picture coding extensions: $1 frame pictures, $2 field pictures; $(start_codes "$path" 00) picture start codes"
             ;;

@@ -53,9 +53,11 @@ make_video() {
     lavc mpeg2-closed-gop.m2v mpeg2video +cgop -f lavfi -i "$progressive" -frames:v 50 \
         -c:v mpeg2video -g 12 -bf 2 -sc_threshold 1000000000
     # 3:2 pulldown: 24000/1001 frames/s coded with repeat_first_field for 29.97.
+    # (Through a file: a pipe's status would be mpeg2enc's alone.)
     ffmpeg -nostdin -hide_banner -v error -y -f lavfi -i "$film" -frames:v 48 \
-        -pix_fmt yuv420p -f yuv4mpegpipe - 2> /dev/null |
-        mpeg2enc -v 0 -f 3 -b 1500 -p -F 1 -a 2 -g 12 -G 12 -o "$video_dir/mpeg2-pulldown.m2v"
+        -pix_fmt yuv420p -f yuv4mpegpipe "$tmp/film.y4m"
+    mpeg2enc -v 0 -f 3 -b 1500 -p -F 1 -a 2 -g 12 -G 12 -o "$video_dir/mpeg2-pulldown.m2v" \
+        < "$tmp/film.y4m"
 
     # GOV headers with closed_gov set.
     lavc mpeg4-closed-gov.m4v m4v +cgop -f lavfi -i "$progressive" -frames:v 50 \
@@ -69,13 +71,14 @@ make_video() {
 }
 
 # Prints "<I> <P> <B> <S> <key frames> <frames>" as ffprobe decodes the stream:
-# the frame rows only, not the side data rows after some of them.
+# the frame rows only, not the side data rows after some of them. ffprobe writes to a file
+# first, so that a failing read stops the script.
 decoded_types() {
     ffprobe -v error -select_streams v:0 -show_entries frame=key_frame,pict_type \
-        -of csv=p=0 "$1" |
-        awk -F, '$1 ~ /^[01]$/ && $2 ~ /^[A-Z?]+$/ { types[$2]++; keys += $1; frames++ }
+        -of csv=p=0 "$1" > "$tmp/frames.csv" || return
+    awk -F, '$1 ~ /^[01]$/ && $2 ~ /^[A-Z?]+$/ { types[$2]++; keys += $1; frames++ }
                  END { print types["I"] + 0, types["P"] + 0, types["B"] + 0, types["S"] + 0,
-                       keys + 0, frames + 0 }'
+                       keys + 0, frames + 0 }' "$tmp/frames.csv"
 }
 
 write_counts() {
@@ -86,10 +89,13 @@ write_counts() {
         case "$name" in
         *-synthetic.*) continue ;; # not decodable
         esac
-        set -- $(decoded_types "$path")
+        decoded=$(decoded_types "$path")
+        set -- $decoded
         printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$name" "$1" "$2" "$3" "$4" "$5" "$6" >> "$tsv"
     done
 }
 
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT INT TERM
 make_video
 write_counts
