@@ -5,6 +5,7 @@
 #include "subtitleformat.h"
 #include "vobsub/indexcheck.h"
 #include "vobsub/indexrecords.h"
+#include "vobsub/indextext.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,6 +49,31 @@ private:
     qint64 given = 0;
 };
 
+// A file that was empty when its size was checked and grows while it is read:
+// it gives size bytes of index text, then its end.
+class GrowingFile : public QIODevice
+{
+public:
+    explicit GrowingFile(qint64 size)
+        : size(size)
+    {
+    }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 count = qMin(maxSize, size - given);
+        memset(data, '#', size_t(count));
+        given += count;
+        return count;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    qint64 size;
+    qint64 given = 0;
+};
+
 int preparedCuts = 0;
 
 // A one-file format whose cut copies the input.
@@ -78,6 +104,8 @@ private slots:
     void loadText_data();
     void loadText();
     void loadTextFailsOnAReadErrorPartWay();
+    void loadTextStopsAtTheLimitWhileTheFileGrows_data();
+    void loadTextStopsAtTheLimitWhileTheFileGrows();
     void oneFileOutputThatIsTheInputIsRefused();
     void firstIndexProblem_data();
     void firstIndexProblem();
@@ -109,7 +137,9 @@ void CutterTest::fileNameOf_data()
     QTest::newRow("name only") << QStringLiteral("movie.idx") << QStringLiteral("movie.idx");
     QTest::newRow("several dots") << QStringLiteral("my.subs/film.en.IDX") << QStringLiteral("film.en.IDX");
     QTest::newRow("ends with a separator") << QStringLiteral("/no/such/folder/") << QString();
-    QTest::newRow("existing folder") << QDir::tempPath() << QString();
+    // A folder named like a subtitle file gets the output name any input of that name gets.
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("film.srt")));
+    QTest::newRow("existing folder") << folder.filePath(QStringLiteral("film.srt")) << QStringLiteral("film.srt");
 }
 
 void CutterTest::fileNameOf()
@@ -179,15 +209,38 @@ void CutterTest::loadText()
     QFETCH(QByteArray, bytes);
     QFETCH(QString, codecName);
     QFETCH(QString, text);
-    QCOMPARE(Cutter::loadText(writeFile(QStringLiteral("load.idx"), bytes), codecName), text);
-    QCOMPARE(Cutter::loadText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
+    QCOMPARE(loadIndexText(writeFile(QStringLiteral("load.idx"), bytes), codecName), text);
+    QCOMPARE(loadIndexText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
 }
 
 void CutterTest::loadTextFailsOnAReadErrorPartWay()
 {
     FailingFile file(QByteArrayLiteral("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n"));
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(Cutter::loadText(file, QStringLiteral("auto")).isNull());
+    QVERIFY(loadIndexText(file, QStringLiteral("auto")).isNull());
+}
+
+void CutterTest::loadTextStopsAtTheLimitWhileTheFileGrows_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<bool>("read");
+    QTest::newRow("64 MiB: read") << qint64(64) * 1024 * 1024 << true;
+    QTest::newRow("a byte more: refused") << qint64(64) * 1024 * 1024 + 1 << false;
+    QTest::newRow("far more: refused") << (qint64(1) << 40) << false;
+}
+
+void CutterTest::loadTextStopsAtTheLimitWhileTheFileGrows()
+{
+    QFETCH(qint64, size);
+    QFETCH(bool, read);
+    GrowingFile file(size);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = loadIndexText(file, QStringLiteral("UTF-8"));
+    QCOMPARE(!text.isNull(), read);
+    if (read)
+        QCOMPARE(qint64(text.size()), size);
+    // Nothing was read past the byte that shows the limit is passed.
+    QVERIFY(file.pos() <= qint64(64) * 1024 * 1024 + 1);
 }
 
 void CutterTest::oneFileOutputThatIsTheInputIsRefused()
@@ -197,7 +250,7 @@ void CutterTest::oneFileOutputThatIsTheInputIsRefused()
     const QString output = writeFile(QStringLiteral("one/out/film_cut.txt"), QByteArrayLiteral("the input's text\n"));
     const QString input = folder.filePath(QStringLiteral("one/film.txt"));
     QVERIFY(QFile::link(output, input));
-    const SubtitleFormat format{".txt", false, -1, copyOfInput};
+    const SubtitleFormat format{".txt", false, -1, copyOfInput, nullptr};
     preparedCuts = 0;
     Cutter cutter;
     QVERIFY(!cutter.runOneFile(format, input, QStringList{QStringLiteral("00:00:00:000-00:01:00:000")},
