@@ -22,55 +22,36 @@ QByteArray patternOf(int size)
     return data;
 }
 
-// A file that gives its first bytes, then fails to read, as a disk with a bad
-// sector does part-way through the index.
-class FailingFile : public QIODevice
+// An index read through a device whose size is not known up front, as of a file that
+// grows while it is read: size bytes (text over and over), then its end, or a failed
+// read as a disk with a bad sector gives part-way through.
+class IndexDevice : public QIODevice
 {
 public:
-    explicit FailingFile(const QByteArray &before)
-        : before(before)
+    IndexDevice(const QByteArray &text, qint64 size, bool failsAtEnd)
+        : text(text)
+        , size(size)
+        , failsAtEnd(failsAtEnd)
     {
     }
 
 protected:
     qint64 readData(char *data, qint64 maxSize) override
     {
-        if (given == before.size())
-            return -1;
-        const qint64 size = qMin<qint64>(maxSize, before.size() - given);
-        memcpy(data, before.constData() + given, size_t(size));
-        given += size;
-        return size;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray before;
-    qint64 given = 0;
-};
-
-// A file that was empty when its size was checked and grows while it is read:
-// it gives size bytes of index text, then its end.
-class GrowingFile : public QIODevice
-{
-public:
-    explicit GrowingFile(qint64 size)
-        : size(size)
-    {
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
+        if (given == size)
+            return failsAtEnd ? -1 : 0;
         const qint64 count = qMin(maxSize, size - given);
-        memset(data, '#', size_t(count));
+        for (qint64 i = 0; i < count; ++i)
+            data[i] = text.at(int((given + i) % text.size()));
         given += count;
         return count;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
 
 private:
+    QByteArray text;
     qint64 size;
+    bool failsAtEnd;
     qint64 given = 0;
 };
 
@@ -215,7 +196,8 @@ void CutterTest::loadText()
 
 void CutterTest::loadTextFailsOnAReadErrorPartWay()
 {
-    FailingFile file(QByteArrayLiteral("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n"));
+    const QByteArray text("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n");
+    IndexDevice file(text, text.size(), true);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QVERIFY(loadIndexText(file, QStringLiteral("auto")).isNull());
 }
@@ -233,7 +215,7 @@ void CutterTest::loadTextStopsAtTheLimitWhileTheFileGrows()
 {
     QFETCH(qint64, size);
     QFETCH(bool, read);
-    GrowingFile file(size);
+    IndexDevice file(QByteArrayLiteral("#"), size, false);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QString text = loadIndexText(file, QStringLiteral("UTF-8"));
     QCOMPARE(!text.isNull(), read);
