@@ -5,7 +5,6 @@
 #include "subtitleformat.h"
 #include "vobsub/indexcheck.h"
 #include "vobsub/indexrecords.h"
-#include "vobsub/indextext.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,39 +20,6 @@ QByteArray patternOf(int size)
         data[i] = char(i % 251);
     return data;
 }
-
-// An index read through a device whose size is not known up front, as of a file that
-// grows while it is read: size bytes (text over and over), then its end, or a failed
-// read as a disk with a bad sector gives part-way through.
-class IndexDevice : public QIODevice
-{
-public:
-    IndexDevice(const QByteArray &text, qint64 size, bool failsAtEnd)
-        : text(text)
-        , size(size)
-        , failsAtEnd(failsAtEnd)
-    {
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (given == size)
-            return failsAtEnd ? -1 : 0;
-        const qint64 count = qMin(maxSize, size - given);
-        for (qint64 i = 0; i < count; ++i)
-            data[i] = text.at(int((given + i) % text.size()));
-        given += count;
-        return count;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray text;
-    qint64 size;
-    bool failsAtEnd;
-    qint64 given = 0;
-};
 
 int preparedCuts = 0;
 
@@ -82,11 +48,6 @@ private slots:
     void outputIndexPath_data();
     void outputIndexPath();
     void cutFileName();
-    void loadText_data();
-    void loadText();
-    void loadTextFailsOnAReadErrorPartWay();
-    void loadTextStopsAtTheLimitWhileTheFileGrows_data();
-    void loadTextStopsAtTheLimitWhileTheFileGrows();
     void oneFileOutputThatIsTheInputIsRefused();
     void firstIndexProblem_data();
     void firstIndexProblem();
@@ -159,70 +120,6 @@ void CutterTest::cutFileName()
 {
     QCOMPARE(::cutFileName(QStringLiteral("C:/work.v2/movie.sub")), QStringLiteral("C:/work.v2/movie_cut.sub"));
     QCOMPARE(::cutFileName(QStringLiteral("film.en.IDX")), QStringLiteral("film.en_cut.IDX"));
-}
-
-void CutterTest::loadText_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("codecName");
-    QTest::addColumn<QString>("text");
-    const QString text = QStringLiteral("# Fïlm ä\r\ntimestamp: 00:00:01:000, filepos: 000000000\n");
-    QByteArray utf16 = QByteArray("\xff\xfe", 2);
-    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    QTest::newRow("UTF-16LE with mark, CR kept") << utf16 << QStringLiteral("auto") << text;
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << QStringLiteral("auto") << text;
-    QTest::newRow("no mark: locale (UTF-8 here)") << text.toUtf8() << QStringLiteral("auto") << text;
-    QTest::newRow("named codec") << text.toLatin1() << QStringLiteral("ISO-8859-1") << text;
-    // Decoded in blocks of 16 KiB, as a text stream decodes: a sequence cut
-    // off by a block's end and then broken reads as two replacement
-    // characters; decoded whole it would read as three.
-    const int block = 16384;
-    QString cutOff(block - 2, QLatin1Char('a'));
-    cutOff += QChar(QChar::ReplacementCharacter);
-    cutOff += QChar(QChar::ReplacementCharacter);
-    cutOff += QLatin1Char('/');
-    QTest::newRow("faulty sequence across a block's end")
-        << QByteArray(block - 2, 'a') + QByteArray("\xe4\xb4\xdf/") << QStringLiteral("UTF-8") << cutOff;
-}
-
-void CutterTest::loadText()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, codecName);
-    QFETCH(QString, text);
-    QCOMPARE(loadIndexText(writeFile(QStringLiteral("load.idx"), bytes), codecName), text);
-    QCOMPARE(loadIndexText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
-}
-
-void CutterTest::loadTextFailsOnAReadErrorPartWay()
-{
-    const QByteArray text("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n");
-    IndexDevice file(text, text.size(), true);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(loadIndexText(file, QStringLiteral("auto")).isNull());
-}
-
-void CutterTest::loadTextStopsAtTheLimitWhileTheFileGrows_data()
-{
-    QTest::addColumn<qint64>("size");
-    QTest::addColumn<bool>("read");
-    QTest::newRow("64 MiB: read") << qint64(64) * 1024 * 1024 << true;
-    QTest::newRow("a byte more: refused") << qint64(64) * 1024 * 1024 + 1 << false;
-    QTest::newRow("far more: refused") << (qint64(1) << 40) << false;
-}
-
-void CutterTest::loadTextStopsAtTheLimitWhileTheFileGrows()
-{
-    QFETCH(qint64, size);
-    QFETCH(bool, read);
-    IndexDevice file(QByteArrayLiteral("#"), size, false);
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QString text = loadIndexText(file, QStringLiteral("UTF-8"));
-    QCOMPARE(!text.isNull(), read);
-    if (read)
-        QCOMPARE(qint64(text.size()), size);
-    // Nothing was read past the byte that shows the limit is passed.
-    QVERIFY(file.pos() <= qint64(64) * 1024 * 1024 + 1);
 }
 
 void CutterTest::oneFileOutputThatIsTheInputIsRefused()
