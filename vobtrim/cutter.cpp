@@ -2,11 +2,9 @@
 
 #include "output/console.h"
 #include "output/cutfilename.h"
-#include "output/inputfile.h"
-#include "output/replacefile.h"
 #include "output/sameinput.h"
 
-#include <QFile>
+#include <QDir>
 
 Cutter::Cutter(QObject *parent)
     : QObject(parent)
@@ -22,38 +20,12 @@ bool Cutter::run(const QString &indexPath, const QString &subPath, const QString
     return written;
 }
 
-bool Cutter::runSteps(const QString &indexPath, const QString &subPath, const QStringList &cutList,
-                      const QString &outputFolder)
+bool Cutter::runOneFile(const SubtitleFormat &format, const QString &inputPath, const QStringList &cutList,
+                        const QString &outputFolder)
 {
-    printLine(tr("Loading content of %1.").arg(indexPath));
-    // The type is tested before the open: a FIFO would wait, a device never end.
-    const QString indexText = isRegularFileWithin(indexPath, maxIndexFileSize)
-                                  ? loadText(indexPath, QStringLiteral("auto"))
-                                  : QString();
-    // An empty index has no lines to cut.
-    if (indexText.isEmpty()) {
-        printLine(tr("Couldn't read index file: %1").arg(indexPath));
-        return false;
-    }
-    const QString outputPath = outputIndexPath(indexPath, outputFolder);
-    printLine(tr("Target output file name %1.").arg(outputPath));
-    const QString cutSubPath = cutFileName(subPath);
-    const QStringList inputs{indexPath, subPath};
-    if (outputIsInput(cutSubPath, inputs) || outputIsInput(outputPath, inputs))
-        return false;
-    // The output folder must take the new index before any work is done.
-    QFile index;
-    if (!openReplacement(index, outputPath)) {
-        printLine(tr("Couldn't write to %1.").arg(outputPath));
-        return false;
-    }
-    QFile cutSub;
-    const QString newIndexText = cutIndex(indexText, subPath, cutList, indexPath, cutSub);
-    if (newIndexText.isNull()) {
-        discardReplacement(index);
-        return false;
-    }
-    return writeOutputPair(cutSub, cutSubPath, index, outputPath, newIndexText);
+    const bool written = runOneFileSteps(format, inputPath, cutList, outputFolder);
+    emit closeApplication();
+    return written;
 }
 
 bool Cutter::outputIsInput(const QString &outputPath, const QStringList &inputPaths)
@@ -65,28 +37,21 @@ bool Cutter::outputIsInput(const QString &outputPath, const QStringList &inputPa
     return true;
 }
 
-bool Cutter::writeOutputPair(QFile &cutSub, const QString &cutSubPath, QFile &index, const QString &outputPath,
-                             const QString &indexText)
+QString Cutter::fileNameOf(const QString &path)
 {
-    // Both are complete on disk before either replaces an earlier output, so a
-    // failure up to here leaves the earlier pair as it was.
-    const QByteArray bytes = indexText.toUtf8();
-    if (index.write(bytes) != bytes.size() || !finishReplacement(index)) {
-        discardReplacement(index);
-        discardReplacement(cutSub);
-        printLine(tr("Couldn't write to %1.").arg(outputPath));
-        return false;
-    }
-    // The .sub first: an index never points into a .sub it wasn't made for.
-    if (!renameReplacement(cutSub, cutSubPath)) {
-        discardReplacement(index);
-        printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
-        return false;
-    }
-    if (!renameReplacement(index, outputPath) || !syncFolderOf(cutSubPath) || !syncFolderOf(outputPath)) {
-        printLine(tr("Couldn't write to %1.").arg(outputPath));
-        return false;
-    }
-    printLine(tr("Created %1.").arg(outputPath));
-    return true;
+    // A folder is named like a file: its output name is made the same way, and
+    // the input check then refuses it.
+    QString name = QDir::toNativeSeparators(path);
+    if (name.endsWith(QDir::separator()))
+        return QString();
+    name.remove(0, name.lastIndexOf(QDir::separator()) + 1);
+    return name;
+}
+
+QString Cutter::outputIndexPath(const QString &indexPath, const QString &outputFolder)
+{
+    const QString name = cutFileName(fileNameOf(indexPath));
+    if (outputFolder.isEmpty())
+        return QDir::toNativeSeparators(name);
+    return QDir::toNativeSeparators(outputFolder + QDir::separator() + name);
 }

@@ -4,6 +4,7 @@
 #include "output/console.h"
 #include "cutter.h"
 #include "helpversion.h"
+#include "output/interruptcleanup.h"
 #include "subtitleformat.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,8 @@ int main(int argc, char *argv[])
         return -1;
     }
 
+    // From here on a run may write temporaries: an interrupt removes them.
+    removeTemporariesOnInterrupt();
     QCoreApplication application(argc, argv);
     Cutter cutter(&application);
     // Queued: the run asks to quit before the event loop exists.

@@ -1,7 +1,7 @@
 // The subtitle formats Vobtrim cuts, one row each in subtitleformat.cpp, chosen by the
 // input's ending. A VobSub pair is cut by Cutter::run; every other format is one file that
 // its prepare function reads once into values and cuts, before anything is written, and
-// whose write function then writes the cut in one go.
+// whose write function then writes the cut in one go; its row also words its refusals.
 #pragma once
 
 #include <QByteArray>
@@ -12,7 +12,8 @@
 
 class QFile;
 
-// Why an input is refused; Cutter turns it into the console line.
+// Why an input is refused. Unreadable is every format's; the other kinds are those
+// of one format, whose row turns them into the console line.
 struct InputProblem
 {
     enum Kind {
@@ -44,6 +45,9 @@ struct SubtitleFormat
     qint64 maxInputSize; // larger inputs are refused unread
     // One-file formats: reads inputPath and cuts it by cutList (every item a valid range).
     PreparedCut (*prepare)(const QString &inputPath, const QStringList &cutList);
+    // One-file formats: the console line that refuses inputPath for one of the
+    // format's own problems; empty for any other (the run then says it can't read it).
+    QString (*refusalLine)(const InputProblem &problem, const QString &inputPath);
 };
 
 // The format of an input path by its ending, or nullptr when Vobtrim cuts no such file.

@@ -2,7 +2,11 @@
 // code is 1, and no output file is left behind or changed.
 #include "vobtrimrun.h"
 
+#include <QElapsedTimer>
+#include <QThread>
+
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <unistd.h>
 #endif
 
@@ -17,6 +21,8 @@ private slots:
     void nothingWritten();
     void outputIndexNotWritable();
     void outputFolderNotWritable();
+    void interruptedCutRemovesItsTemporaries_data();
+    void interruptedCutRemovesItsTemporaries();
 };
 
 void VobtrimFailuresTest::nothingWritten_data()
@@ -152,6 +158,66 @@ void VobtrimFailuresTest::outputFolderNotWritable()
                                         QStringLiteral("Couldn't write to out/sample_cut.idx.")}));
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(folder.snapshot(), before);
+#endif
+}
+
+void VobtrimFailuresTest::interruptedCutRemovesItsTemporaries_data()
+{
+#ifdef Q_OS_UNIX
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+#endif
+}
+
+void VobtrimFailuresTest::interruptedCutRemovesItsTemporaries()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("signals are sent the Unix way");
+#else
+    QFETCH(int, signal);
+    // One entry that reaches over a .sub of 2 GiB (a sparse file: nothing on disk), so
+    // that its copy into the hidden temporary beside the .sub lasts long enough to be
+    // interrupted while both temporaries exist.
+    WorkFolder folder;
+    folder.write(QStringLiteral("big.idx"), QByteArrayLiteral("timestamp: 00:00:01:000, filepos: 000000000\n"));
+    folder.write(QStringLiteral("big.sub"));
+    QVERIFY(QFile::resize(folder.path(QStringLiteral("big.sub")), qint64(2) << 30));
+    folder.write(QStringLiteral("out/big_cut.idx"), QByteArrayLiteral("earlier index\n"));
+    const auto names = [&folder] {
+        QStringList all;
+        for (const QString &sub : {QString(), QStringLiteral("out")})
+            for (const QString &name : QDir(folder.path(sub)).entryList(QDir::Files | QDir::Hidden, QDir::Name))
+                all.append(sub + QLatin1Char('/') + name);
+        return all;
+    };
+    const QStringList before = names();
+
+    QProcess process;
+    process.setWorkingDirectory(folder.root());
+    process.start(QStringLiteral(VOBTRIM_BIN), {QStringLiteral("big.idx"), QStringLiteral("00:00:00:000-00:00:10:000"), QStringLiteral("out")});
+    QVERIFY(process.waitForStarted());
+    // Sent once the cut .sub's temporary stands beside the .sub.
+    QElapsedTimer waited;
+    waited.start();
+    bool sent = false;
+    while (!sent && process.state() == QProcess::Running && waited.elapsed() < 60000) {
+        const QStringList now = names();
+        if (now.size() == before.size() + 2) {
+            QCOMPARE(::kill(pid_t(process.processId()), signal), 0);
+            sent = true;
+        }
+        QThread::usleep(200);
+    }
+    if (!sent)
+        process.kill();
+    QVERIFY(process.waitForFinished(60000));
+    QVERIFY2(sent, "the cut ended before its temporaries were seen");
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 1);
+    QCOMPARE(names(), before);
+    QCOMPARE(bytesOf(folder.path(QStringLiteral("out/big_cut.idx"))), QByteArrayLiteral("earlier index\n"));
 #endif
 }
 

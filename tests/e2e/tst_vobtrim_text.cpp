@@ -216,11 +216,9 @@ void VobtrimTextTest::refusals()
 
     const ToolRun run = folder.run({name, QStringLiteral("00:00:00:000-00:00:10:000"), QStringLiteral("out")});
     QVERIFY(run.finished);
-    QStringList lines{QStringLiteral("Loading content of %1.").arg(name),
-                      QStringLiteral("Target output file name out/%1.").arg(cutName(name)), problem};
-    // A folder has no file name to put "_cut" into.
-    if (bytes.isNull())
-        lines[1] = QStringLiteral("Target output file name out/.");
+    // A folder gets the target any file of its name gets.
+    const QStringList lines{QStringLiteral("Loading content of %1.").arg(name),
+                            QStringLiteral("Target output file name out/%1.").arg(cutName(name)), problem};
     QCOMPARE(linesOf(run), lines);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(folder.snapshot(), before);

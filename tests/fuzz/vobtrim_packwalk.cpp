@@ -4,7 +4,7 @@
 //    stay inside the .sub, and an item it can't read leaves it where it stood;
 //  - gathering from each position hands over packs whose ranges ascend, the first at the
 //    position, each inside the .sub, adding up to its size; measuring gives the same;
-//  - the positions as one index, walked at once as stage 1 does: an entry that doesn't
+//  - the positions as one index, walked at once as stage 2 does: an entry that doesn't
 //    gather on its own is refused, or one before it in .sub order; when the walk refuses
 //    none, each entry measures what it gathers, and copying writes each position's copy
 //    once, in line order, exactly the gathered bytes, never more bytes than the .sub's;
@@ -16,7 +16,7 @@
 #include "vobsub/indexrecords.h"
 #include "vobsub/packwalk.h"
 #include "vobsub/readwindow.h"
-#include "vobsub/subtitlecopy.h"
+#include "vobsub/trackbytrackcopy.h"
 #include "vobsub/subtitlegather.h"
 #include "vobsub/subtitlewalk.h"
 
@@ -152,7 +152,7 @@ void checkCollected(const QByteArray &sub, const QVector<qint64> &positions, con
     placeKeptEntries(records);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    if (copySubtitleRuns(device, output, records, walked.runs) != CopyResult::Copied || output.data() != expected)
+    if (copySubtitleRuns(device, output, records, walked.runs) != ByteCopyResult::Copied || output.data() != expected)
         reportFinding("copying a walked index failed or wrote other bytes", QByteArray::number(output.size()));
     if (output.size() > sub.size())
         reportFinding("a cut .sub larger than the .sub", numbers(output.size(), sub.size()));

@@ -1,6 +1,7 @@
 // ASS/SSA cuts as values: only the times of kept events change, events keep their order,
 // dropped events go with their line end, and every other line stays; expected bytes by hand.
 #include "text/ass.h"
+#include "textcutrun.h"
 
 #include <QTest>
 
@@ -88,7 +89,7 @@ void AssTest::cut()
     QFETCH(QByteArray, output);
     QFETCH(int, kept);
     QFETCH(int, total);
-    const TextCut cut = cutText(input, cutList.split(QLatin1Char(',')), assSyntax);
+    const TextCut cut = cutThroughFile(input, cutList.split(QLatin1Char(',')), ".ass");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::None));
     QCOMPARE(cut.text, output);
     QCOMPARE(cut.kept, qint64(kept));
@@ -114,7 +115,7 @@ void AssTest::refusal()
 {
     QFETCH(QByteArray, input);
     QFETCH(int, line);
-    const TextCut cut = cutText(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, assSyntax);
+    const TextCut cut = cutThroughFile(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, ".ass");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::UnreadableCue));
     QCOMPARE(cut.problem.where, qint64(line));
     QCOMPARE(cut.problem.text.toUtf8(), input.split('\n').at(line - 1));

@@ -21,33 +21,6 @@ QByteArray patternOf(int size)
     return data;
 }
 
-// A file that gives its first bytes, then fails to read, as a disk with a bad
-// sector does part-way through the index.
-class FailingFile : public QIODevice
-{
-public:
-    explicit FailingFile(const QByteArray &before)
-        : before(before)
-    {
-    }
-
-protected:
-    qint64 readData(char *data, qint64 maxSize) override
-    {
-        if (given == before.size())
-            return -1;
-        const qint64 size = qMin<qint64>(maxSize, before.size() - given);
-        memcpy(data, before.constData() + given, size_t(size));
-        given += size;
-        return size;
-    }
-    qint64 writeData(const char *, qint64) override { return -1; }
-
-private:
-    QByteArray before;
-    qint64 given = 0;
-};
-
 int preparedCuts = 0;
 
 // A one-file format whose cut copies the input.
@@ -75,9 +48,6 @@ private slots:
     void outputIndexPath_data();
     void outputIndexPath();
     void cutFileName();
-    void loadText_data();
-    void loadText();
-    void loadTextFailsOnAReadErrorPartWay();
     void oneFileOutputThatIsTheInputIsRefused();
     void firstIndexProblem_data();
     void firstIndexProblem();
@@ -109,7 +79,9 @@ void CutterTest::fileNameOf_data()
     QTest::newRow("name only") << QStringLiteral("movie.idx") << QStringLiteral("movie.idx");
     QTest::newRow("several dots") << QStringLiteral("my.subs/film.en.IDX") << QStringLiteral("film.en.IDX");
     QTest::newRow("ends with a separator") << QStringLiteral("/no/such/folder/") << QString();
-    QTest::newRow("existing folder") << QDir::tempPath() << QString();
+    // A folder named like a subtitle file gets the output name any input of that name gets.
+    QVERIFY(QDir(folder.path()).mkpath(QStringLiteral("film.srt")));
+    QTest::newRow("existing folder") << folder.filePath(QStringLiteral("film.srt")) << QStringLiteral("film.srt");
 }
 
 void CutterTest::fileNameOf()
@@ -150,46 +122,6 @@ void CutterTest::cutFileName()
     QCOMPARE(::cutFileName(QStringLiteral("film.en.IDX")), QStringLiteral("film.en_cut.IDX"));
 }
 
-void CutterTest::loadText_data()
-{
-    QTest::addColumn<QByteArray>("bytes");
-    QTest::addColumn<QString>("codecName");
-    QTest::addColumn<QString>("text");
-    const QString text = QStringLiteral("# Fïlm ä\r\ntimestamp: 00:00:01:000, filepos: 000000000\n");
-    QByteArray utf16 = QByteArray("\xff\xfe", 2);
-    utf16.append(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
-    QTest::newRow("UTF-16LE with mark, CR kept") << utf16 << QStringLiteral("auto") << text;
-    QTest::newRow("UTF-8 with mark") << QByteArray("\xef\xbb\xbf") + text.toUtf8() << QStringLiteral("auto") << text;
-    QTest::newRow("no mark: locale (UTF-8 here)") << text.toUtf8() << QStringLiteral("auto") << text;
-    QTest::newRow("named codec") << text.toLatin1() << QStringLiteral("ISO-8859-1") << text;
-    // Decoded in blocks of 16 KiB, as a text stream decodes: a sequence cut
-    // off by a block's end and then broken reads as two replacement
-    // characters; decoded whole it would read as three.
-    const int block = 16384;
-    QString cutOff(block - 2, QLatin1Char('a'));
-    cutOff += QChar(QChar::ReplacementCharacter);
-    cutOff += QChar(QChar::ReplacementCharacter);
-    cutOff += QLatin1Char('/');
-    QTest::newRow("faulty sequence across a block's end")
-        << QByteArray(block - 2, 'a') + QByteArray("\xe4\xb4\xdf/") << QStringLiteral("UTF-8") << cutOff;
-}
-
-void CutterTest::loadText()
-{
-    QFETCH(QByteArray, bytes);
-    QFETCH(QString, codecName);
-    QFETCH(QString, text);
-    QCOMPARE(Cutter::loadText(writeFile(QStringLiteral("load.idx"), bytes), codecName), text);
-    QCOMPARE(Cutter::loadText(folder.filePath(QStringLiteral("missing.idx")), codecName), QString());
-}
-
-void CutterTest::loadTextFailsOnAReadErrorPartWay()
-{
-    FailingFile file(QByteArrayLiteral("# VobSub index file, v7\ntimestamp: 00:00:01:000, filepos: 000000000\n"));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    QVERIFY(Cutter::loadText(file, QStringLiteral("auto")).isNull());
-}
-
 void CutterTest::oneFileOutputThatIsTheInputIsRefused()
 {
     // The input is a link to the output's name: replacing that would lose it.
@@ -197,7 +129,7 @@ void CutterTest::oneFileOutputThatIsTheInputIsRefused()
     const QString output = writeFile(QStringLiteral("one/out/film_cut.txt"), QByteArrayLiteral("the input's text\n"));
     const QString input = folder.filePath(QStringLiteral("one/film.txt"));
     QVERIFY(QFile::link(output, input));
-    const SubtitleFormat format{".txt", false, -1, copyOfInput};
+    const SubtitleFormat format{".txt", false, -1, copyOfInput, nullptr};
     preparedCuts = 0;
     Cutter cutter;
     QVERIFY(!cutter.runOneFile(format, input, QStringList{QStringLiteral("00:00:00:000-00:01:00:000")},

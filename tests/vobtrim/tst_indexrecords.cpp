@@ -1,5 +1,5 @@
-// The index as the stages see it: read once into records, sized (stage 1),
-// marked (stage 2), placed (stage 4) and written out with new times (stage 5).
+// The index as the stages see it: read once into records, marked (stage 1),
+// sized (stage 2), placed (stage 3) and written out with new times (stage 5).
 #include "indexlines.h"
 #include "vobsub/indexrecords.h"
 
@@ -138,7 +138,7 @@ void IndexRecordsTest::markKeptEntries()
 void IndexRecordsTest::placeKeptEntries_data()
 {
     QTest::addColumn<QVector<qint64>>("sizes");
-    QTest::addColumn<QVector<int>>("copies"); // -1: a one-track cut
+    QTest::addColumn<QVector<int>>("subtitles"); // -1: a one-track cut
     QTest::addColumn<QVector<bool>>("kept");
     QTest::addColumn<QVector<qint64>>("positions"); // -1 for a dropped entry
     QTest::newRow("sizes of the kept entries before, 64-bit")
@@ -157,7 +157,7 @@ void IndexRecordsTest::placeKeptEntries_data()
 void IndexRecordsTest::placeKeptEntries()
 {
     QFETCH(QVector<qint64>, sizes);
-    QFETCH(QVector<int>, copies);
+    QFETCH(QVector<int>, subtitles);
     QFETCH(QVector<bool>, kept);
     QFETCH(QVector<qint64>, positions);
     IndexRecords records;
@@ -165,9 +165,9 @@ void IndexRecordsTest::placeKeptEntries()
         EntryRecord record;
         record.line = i;
         record.size = sizes.at(i);
-        record.copy = copies.at(i);
+        record.subtitle = subtitles.at(i);
         record.kept = kept.at(i);
-        records.copies = qMax(records.copies, record.copy + 1);
+        records.subtitleCount = qMax(records.subtitleCount, record.subtitle + 1);
         records.entries.append(record);
     }
     ::placeKeptEntries(records);

@@ -2,7 +2,7 @@
 // once both are, and replace a link itself instead of writing through it.
 #include "output/replacefile.h"
 #include "vobsub/indexrecords.h"
-#include "vobsub/subcontent.h"
+#include "vobsub/onetrackcopy.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -145,7 +145,7 @@ void ReplaceFileTest::fullDiskKeepsEarlierOutput()
     // The disk fills up in the last block of the copy.
     FillingFile file(content.size() - 10);
     QVERIFY(openReplacement(file, target));
-    QCOMPARE(copyKeptRanges(input, file, records), CopyResult::WriteFailed);
+    QCOMPARE(copyKeptRanges(input, file, records), ByteCopyResult::WriteFailed);
     discardReplacement(file);
     QVERIFY(bytesOf(target) == "an earlier, longer output");
     QCOMPARE(entries(), QStringList{QStringLiteral("movie_cut.sub")});

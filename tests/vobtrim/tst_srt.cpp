@@ -1,6 +1,7 @@
 // SRT cuts as values: the text of a track and a cut list in, the cut text out, every
 // expected byte written out by hand.
 #include "text/srt.h"
+#include "textcutrun.h"
 
 #include <QTest>
 
@@ -82,7 +83,7 @@ void SrtTest::cut()
     QFETCH(QByteArray, output);
     QFETCH(int, kept);
     QFETCH(int, total);
-    const TextCut cut = cutText(input, cutList.split(QLatin1Char(',')), srtSyntax);
+    const TextCut cut = cutThroughFile(input, cutList.split(QLatin1Char(',')), ".srt");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::None));
     QCOMPARE(cut.text, output);
     QCOMPARE(cut.kept, qint64(kept));
@@ -116,7 +117,7 @@ void SrtTest::refusal()
     QFETCH(QByteArray, input);
     QFETCH(int, line);
     QFETCH(QString, text);
-    const TextCut cut = cutText(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, srtSyntax);
+    const TextCut cut = cutThroughFile(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, ".srt");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::UnreadableCue));
     QCOMPARE(cut.problem.where, qint64(line));
     QCOMPARE(cut.problem.text, text);

@@ -1,6 +1,6 @@
 // Gathering one subtitle from its index position: its own substream's packs,
 // whole and in file order, until its size is complete; every bad input named.
-// The one walk of stage 1 must give the same for an entry at that position.
+// The one walk of stage 2 must give the same for an entry at that position.
 #include "programstream.h"
 #include "failingdevice.h"
 #include "vobsub/blocksizes.h"
@@ -43,7 +43,7 @@ Packs interleaved()
     };
 }
 
-// One entry at the position, walked as stage 1 walks an index.
+// One entry at the position, walked as stage 2 walks an index.
 WalkedSubtitles walkedAt(QIODevice &input, qint64 position, IndexRecords &records)
 {
     records = readIndexRecords(QStringLiteral("timestamp: 00:00:01:000, filepos: %1").arg(position, 9, 16, QLatin1Char('0')));

@@ -1,6 +1,8 @@
-// A cut written to a file in blocks is the same cut as the one held whole, encoded like
-// its input: blocks split a multi-megabyte track at line ends, never inside a character.
+// A cut written to a file in blocks is the same cut as the one of its text in UTF-8, passed
+// through as bytes and encoded whole: blocks split a multi-megabyte track at line ends,
+// never inside a character.
 #include "text/srt.h"
+#include "textcutrun.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -65,9 +67,11 @@ void TextSinkTest::blocksMakeTheWholeCut()
     const QByteArray written = output.readAll();
     QVERIFY(written.size() > 2 * (1 << 20));
 
+    // The same cut of the UTF-8 text without a mark, passed through as bytes, then
+    // encoded whole.
     TextFile file;
     QVERIFY(textFileOf(bytes, file));
-    const TextCut whole = cutText(file.text, cutList, srtSyntax);
+    const TextCut whole = cutThroughFile(utf8, cutList, ".srt");
     QCOMPARE(cut.kept, whole.kept);
     QVERIFY(written == encodedLike(file, whole.text));
 }

@@ -1,5 +1,5 @@
-// Cutting track by track: which indexes are cut so, the one walk of stage 1
-// measuring every subtitle by its packs, stage 3 laying the kept subtitles'
+// Cutting track by track: which indexes are cut so, the one walk of stage 2
+// measuring every subtitle by its packs, stage 4 laying the kept subtitles'
 // packs one after another. Checked on the two-language sample against a plain
 // reading of its fixed 2 KiB packs, and on crafted streams whose work and
 // output must stay bounded by the .sub.
@@ -8,7 +8,7 @@
 #include "vobsub/blocksizes.h"
 #include "vobsub/indexrecords.h"
 #include "vobsub/packwalk.h"
-#include "vobsub/subtitlecopy.h"
+#include "vobsub/trackbytrackcopy.h"
 #include "vobsub/subtitlewalk.h"
 #include "vobsub/tracklayout.h"
 
@@ -61,7 +61,7 @@ struct Cut
 {
     IndexRecords records;
     WalkedSubtitles walked;
-    CopyResult copied = CopyResult::Copied;
+    ByteCopyResult copied = ByteCopyResult::Copied;
     QByteArray written;
 };
 
@@ -241,7 +241,7 @@ void TracksTest::copiesKeptSubtitlesInLineOrder()
     }
     const Cut cut = cutOf(lines.join(QLatin1Char('\n')), sample.input, QStringList(), dropped);
     QCOMPARE(cut.walked.problem.kind, IndexProblem::None);
-    QCOMPARE(cut.copied, CopyResult::Copied);
+    QCOMPARE(cut.copied, ByteCopyResult::Copied);
     QCOMPARE(cut.written.size(), expected.size());
     QVERIFY(cut.written == expected);
     QCOMPARE(cut.records.entries.last().newPosition, qint64(0));
@@ -250,21 +250,21 @@ void TracksTest::copiesKeptSubtitlesInLineOrder()
     QBuffer readOnly(&written);
     QVERIFY(readOnly.open(QIODevice::ReadOnly));
     QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
-    QCOMPARE(copySubtitleRuns(sample.input, readOnly, cut.records, cut.walked.runs), CopyResult::WriteFailed);
+    QCOMPARE(copySubtitleRuns(sample.input, readOnly, cut.records, cut.walked.runs), ByteCopyResult::WriteFailed);
 }
 
 void TracksTest::copyFailsWhenTheSubChanged()
 {
     TwoLanguageSample sample;
     const Cut cut = cutOf(sample.index, sample.input);
-    QCOMPARE(cut.copied, CopyResult::Copied);
+    QCOMPARE(cut.copied, ByteCopyResult::Copied);
     QByteArray shorter = sample.sub.left(sample.sub.size() - 2048);
     QBuffer changed(&shorter);
     QVERIFY(changed.open(QIODevice::ReadOnly));
     QByteArray written;
     QBuffer output(&written);
     QVERIFY(output.open(QIODevice::WriteOnly));
-    QCOMPARE(copySubtitleRuns(changed, output, cut.records, cut.walked.runs), CopyResult::ReadFailed);
+    QCOMPARE(copySubtitleRuns(changed, output, cut.records, cut.walked.runs), ByteCopyResult::ReadFailed);
 }
 
 void TracksTest::entriesAtOnePositionShareOneCopy()
@@ -278,7 +278,7 @@ void TracksTest::entriesAtOnePositionShareOneCopy()
     const Cut cut = cutOf(index, input, listOf("00:00:00:000-23:00:00:000"));
     QCOMPARE(cut.records.entries.size(), 20000);
     QCOMPARE(cut.walked.problem.kind, IndexProblem::None);
-    QCOMPARE(cut.copied, CopyResult::Copied);
+    QCOMPARE(cut.copied, ByteCopyResult::Copied);
     QVERIFY(cut.written == sub.left(ps::pack().size() + ps::subtitle(0x20, true, ps::subtitleStart(10, 10)).size()));
     for (const EntryRecord &record : cut.records.entries)
         QCOMPARE(record.newPosition, qint64(0));

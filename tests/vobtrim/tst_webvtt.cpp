@@ -2,6 +2,7 @@
 // it, hours are written as the input had them, and timestamps in cue text move with their
 // cue; expected bytes by hand.
 #include "text/webvtt.h"
+#include "textcutrun.h"
 
 #include <QTest>
 
@@ -67,7 +68,7 @@ void WebVttTest::cut()
     QFETCH(QString, cutList);
     QFETCH(QByteArray, output);
     QFETCH(int, kept);
-    const TextCut cut = cutText(input, cutList.split(QLatin1Char(',')), webVttSyntax);
+    const TextCut cut = cutThroughFile(input, cutList.split(QLatin1Char(',')), ".vtt");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::None));
     QCOMPARE(cut.text, output);
     QCOMPARE(cut.kept, qint64(kept));
@@ -100,7 +101,7 @@ void WebVttTest::refusal()
     QFETCH(QByteArray, input);
     QFETCH(int, line);
     QFETCH(QString, text);
-    const TextCut cut = cutText(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, webVttSyntax);
+    const TextCut cut = cutThroughFile(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, ".vtt");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::UnreadableCue));
     QCOMPARE(cut.problem.where, qint64(line));
     QCOMPARE(cut.problem.text, text);

@@ -4,13 +4,17 @@
 #include <QFile>
 #include <QFileDevice>
 
+#include <cstdlib>
+
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -109,4 +113,47 @@ void adviseLargePages(void *data, qint64 size)
     Q_UNUSED(data);
     Q_UNUSED(size);
 #endif
+}
+
+void onInterruptSignals(void (*handler)(int))
+{
+#ifdef Q_OS_UNIX
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    // One signal at a time: the handler ends the process.
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&action.sa_mask, signal);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(signal, &action, nullptr);
+#else
+    Q_UNUSED(handler);
+#endif
+}
+
+void holdInterrupts(bool hold)
+{
+#ifdef Q_OS_UNIX
+    sigset_t interrupts;
+    sigemptyset(&interrupts);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&interrupts, signal);
+    pthread_sigmask(hold ? SIG_BLOCK : SIG_UNBLOCK, &interrupts, nullptr);
+#else
+    Q_UNUSED(hold);
+#endif
+}
+
+void removeFileNow(const char *path)
+{
+#ifdef Q_OS_WIN
+    _unlink(path);
+#else
+    unlink(path);
+#endif
+}
+
+void exitNow(int status)
+{
+    std::_Exit(status);
 }

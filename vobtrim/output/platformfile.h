@@ -1,4 +1,4 @@
-// The system calls Qt 5 lacks (file system, memory), each in one small function per platform.
+// The system calls Qt 5 lacks (file system, memory, signals), each in one small function per platform.
 #pragma once
 
 #include <QString>
@@ -37,3 +37,18 @@ constexpr qint64 largePageSize = qint64(2) << 20;
 // of one per 4 KiB, which on a virtual machine cost more than the copy itself. Only a hint:
 // call it before the buffer is first touched; it does nothing where the system has no such call.
 void adviseLargePages(void *data, qint64 size);
+
+// Calls handler(signal) on SIGINT, SIGTERM and SIGHUP, from the signal: it may only make
+// async-signal-safe calls (removeFileNow, exitNow). Nothing where the system has no such
+// signals (Windows: Ctrl+C keeps ending the process as it does).
+void onInterruptSignals(void (*handler)(int));
+
+// Holds SIGINT, SIGTERM and SIGHUP back while hold is true (one that arrives meanwhile is
+// handled on release), so that a file and the note of it are made as one step.
+void holdInterrupts(bool hold);
+
+// Removes the file named path (an encoded, NUL-terminated name); safe in a signal handler.
+void removeFileNow(const char *path);
+
+// Ends the process at once with status, running no exit handlers; safe in a signal handler.
+[[noreturn]] void exitNow(int status);

@@ -1,5 +1,6 @@
 #include "output/replacefile.h"
 
+#include "output/interruptcleanup.h"
 #include "output/platformfile.h"
 
 #include <QDir>
@@ -46,15 +47,19 @@ bool openReplacement(QFile &file, const QString &path)
     if (target.isDir() && !target.isSymLink())
         return false;
     // NewOnly never opens an existing name, nor follows a link planted there.
-    for (int i = 0; i < creationTries; ++i) {
+    // An interrupt waits until the temporary it would have to remove is noted.
+    holdInterrupts(true);
+    bool opened = false;
+    for (int i = 0; i < creationTries && !opened; ++i) {
         file.setFileName(temporaryPathBeside(path));
-        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered))
-            return true;
-        if (file.exists())
-            continue;
-        return false;
+        opened = file.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+        if (opened)
+            trackTemporary(file.fileName());
+        else if (!file.exists())
+            break;
     }
-    return false;
+    holdInterrupts(false);
+    return opened;
 }
 
 bool finishReplacement(QFile &file)
@@ -66,6 +71,7 @@ bool finishReplacement(QFile &file)
     file.close();
     if (!written || file.error() != QFileDevice::NoError) {
         file.remove();
+        forgetTemporary(file.fileName());
         return false;
     }
     return true;
@@ -73,11 +79,11 @@ bool finishReplacement(QFile &file)
 
 bool renameReplacement(QFile &file, const QString &path)
 {
-    if (!renameOver(file.fileName(), path)) {
+    const bool renamed = renameOver(file.fileName(), path);
+    if (!renamed)
         file.remove();
-        return false;
-    }
-    return true;
+    forgetTemporary(file.fileName());
+    return renamed;
 }
 
 bool syncFolderOf(const QString &path)
@@ -94,4 +100,5 @@ void discardReplacement(QFile &file)
 {
     file.close();
     file.remove();
+    forgetTemporary(file.fileName());
 }

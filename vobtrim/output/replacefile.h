@@ -7,7 +7,8 @@
 // cut. A pair of outputs is finished first and renamed one right after the
 // other. A link at the path is replaced by the new file: its target is never
 // written or created. On any failure before the rename the temporary is
-// removed and whatever stood at the path stays exactly as it was.
+// removed and whatever stood at the path stays exactly as it was; an interrupted
+// run removes it too (see interruptcleanup.h).
 #pragma once
 
 #include <QString>

@@ -4,23 +4,6 @@
 
 #include <memory>
 
-TextCut cutText(const QByteArray &text, const QStringList &cutList, const TextSyntax &syntax)
-{
-    TextCut cut;
-    const TextTrack track = syntax.read(text);
-    cut.problem = track.problem;
-    if (cut.problem.kind != InputProblem::None)
-        return cut;
-    const QVector<PlacedCue> placed = placeCues(track.cues, CutPlan(cutList, 1), syntax.order);
-    cut.kept = placed.size();
-    cut.total = track.cues.size();
-    TextSink sink;
-    sink.out.reserve(text.size());
-    syntax.write(text, track, placed, sink);
-    cut.text = sink.out;
-    return cut;
-}
-
 PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList, const TextSyntax &syntax)
 {
     PreparedCut prepared;

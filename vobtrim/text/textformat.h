@@ -20,17 +20,6 @@ struct TextSyntax
 // Largest text track read: real ones are well under a megabyte.
 constexpr qint64 maxTextFileSize = qint64(64) << 20;
 
-// A whole cut of a file's text, as a value (the writer's output, not yet encoded).
-struct TextCut
-{
-    InputProblem problem;
-    qint64 kept = 0;
-    qint64 total = 0;
-    QByteArray text;
-};
-
-TextCut cutText(const QByteArray &text, const QStringList &cutList, const TextSyntax &syntax);
-
 // Reads the file at inputPath, cuts it, and hands back the write of its encoded output.
 PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList, const TextSyntax &syntax);
 

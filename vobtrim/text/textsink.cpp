@@ -27,7 +27,7 @@ void TextSink::writeOut()
 
 bool TextSink::finish()
 {
-    if (device && (!out.isEmpty() || !markWritten))
+    if (!out.isEmpty() || !markWritten)
         writeOut();
     return !failed;
 }

@@ -1,6 +1,6 @@
-// Where a text writer puts the cut: held whole (cutText, the tests), or written to a device
-// in blocks of about 256 KiB, encoded like the input with its mark in front, so that memory
-// for the output stays small whatever the track's size.
+// Where a text writer puts the cut: written to a device in blocks of about 256 KiB, encoded
+// like the input with its mark in front, so that memory for the output stays small
+// whatever the track's size.
 #pragma once
 
 #include "text/textfile.h"
@@ -12,8 +12,6 @@ class QIODevice;
 class TextSink
 {
 public:
-    // Collects the whole text in out.
-    TextSink() = default;
     // Writes to device (open), in file's encoding and after its mark.
     TextSink(QIODevice &device, const TextFile &file);
 
@@ -23,7 +21,7 @@ public:
     // Called where out ends with a whole line: writes out when it holds a block.
     void lineEnded()
     {
-        if (device && out.size() >= blockSize)
+        if (out.size() >= blockSize)
             writeOut();
     }
     // Writes what is left (and the mark, also of an empty cut); false when any write failed.
@@ -34,8 +32,8 @@ private:
     static constexpr int blockSize = 1 << 18;
     void writeOut();
 
-    QIODevice *device = nullptr;
-    const TextFile *file = nullptr;
+    QIODevice *device;
+    const TextFile *file;
     bool markWritten = false;
     bool failed = false;
 };

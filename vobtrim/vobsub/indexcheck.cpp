@@ -16,7 +16,7 @@ IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QStrin
 
 IndexProblem firstIndexProblem(const IndexRecords &records, qint64 subSize)
 {
-    // The same entries and positions that stage 1 measures.
+    // The same entries and positions that stage 2 measures.
     for (const EntryRecord &record : records.entries) {
         if (!record.entry.readable)
             return indexProblemAt(IndexProblem::Unreadable, record.line, records.lineAt(record.line));

@@ -8,9 +8,11 @@ namespace {
 constexpr int timeCodeFieldStart = 10;
 // The most digits a position field may have in the input: 64 GiB.
 constexpr int maxInputPositionDigits = 9;
-// The most hour digits read: a cut writes at most 13 (its time is held at
-// 2.5e12 hours), and a double holds 18 digits exactly.
-constexpr int maxHourDigits = 18;
+// The most hour digits an index time code may have: a cut writes at most 13
+// (its time is held at 2.5e12 hours), and the hours are summed in a qint64,
+// which holds any 18 digits. (Text clocks have their own, smaller limit: their
+// times are milliseconds that a cut moves.)
+constexpr int maxIndexHourDigits = 18;
 // Length of ":mm:ss:zzz" after the hours.
 constexpr int afterHoursLength = 10;
 
@@ -114,12 +116,12 @@ qint64 decimalDigitsAt(QStringView text, int at, int count)
 }
 
 // Seconds of a time code of 24 hours or more, as a cut writes it: two to
-// maxHourDigits decimal digits of hours, then ":mm:ss:zzz".
+// maxIndexHourDigits decimal digits of hours, then ":mm:ss:zzz".
 double secondsOfLongTime(QStringView text, bool &reads)
 {
     reads = false;
     const int hourDigits = int(text.size()) - afterHoursLength;
-    if (hourDigits < 2 || hourDigits > maxHourDigits || text.at(hourDigits) != QLatin1Char(':')
+    if (hourDigits < 2 || hourDigits > maxIndexHourDigits || text.at(hourDigits) != QLatin1Char(':')
         || text.at(hourDigits + 3) != QLatin1Char(':') || text.at(hourDigits + 6) != QLatin1Char(':'))
         return unreadableTimeCodeSeconds;
     const qint64 hours = decimalDigitsAt(text, 0, hourDigits);

@@ -90,17 +90,17 @@ void markKeptEntries(IndexRecords &records, const QStringList &cutList)
 
 void placeKeptEntries(IndexRecords &records)
 {
-    QVector<qint64> copyPlaces(records.copies, -1);
+    QVector<qint64> subtitlePlaces(records.subtitleCount, -1);
     qint64 runningPosition = 0;
     for (EntryRecord &record : records.entries) {
         if (!record.kept)
             continue;
-        if (record.copy >= 0 && copyPlaces.at(record.copy) >= 0) {
-            record.newPosition = copyPlaces.at(record.copy);
+        if (record.subtitle >= 0 && subtitlePlaces.at(record.subtitle) >= 0) {
+            record.newPosition = subtitlePlaces.at(record.subtitle);
             continue;
         }
-        if (record.copy >= 0)
-            copyPlaces[record.copy] = runningPosition;
+        if (record.subtitle >= 0)
+            subtitlePlaces[record.subtitle] = runningPosition;
         record.newPosition = runningPosition;
         runningPosition += record.size;
     }

@@ -15,11 +15,11 @@
 struct EntryRecord
 {
     IndexEntry entry;       // the line read as an entry
-    qint64 size = 0;        // stage 1: the bytes it takes in the .sub
-    qint64 newPosition = 0; // stage 4: where its bytes stand in the cut .sub
+    qint64 size = 0;        // stage 2: the bytes it takes in the .sub
+    qint64 newPosition = 0; // stage 3: where its bytes stand in the cut .sub
     int line = 0;           // its line, 0-based
-    int copy = -1;          // cut track by track: its subtitle (entries at one position share one), else -1
-    bool kept = true;       // stage 2: a range of the cut list holds its time
+    int subtitle = -1;      // cut track by track: its distinct subtitle (entries at one position share one), else -1
+    bool kept = true;       // stage 1: a range of the cut list holds its time
 };
 
 struct IndexRecords
@@ -27,7 +27,7 @@ struct IndexRecords
     QString text;                 // the index text as read
     QVector<TextSpan> lines;      // each line of it without the blanks around it (CR LF line ends lose the CR)
     QVector<EntryRecord> entries; // one per line that begins with "timestamp", in line order
-    int copies = 0;               // cut track by track: the subtitles the entries point at
+    int subtitleCount = 0;        // cut track by track: the distinct subtitles the entries point at
 
     // The line's text, trimmed.
     QString lineAt(int line) const { return text.mid(lines.at(line).start, lines.at(line).end - lines.at(line).start); }
@@ -39,17 +39,17 @@ struct IndexRecords
 
 IndexRecords readIndexRecords(const QString &indexText);
 
-// Stage 1 of a one-track cut: each entry reaches up to the next entry's
-// position, the last one up to the end of a .sub of subSize bytes.
-void sizeUpToNextEntry(IndexRecords &records, qint64 subSize);
-
-// Stage 2: an entry is kept when some range of the cut list holds its time;
+// Stage 1: an entry is kept when some range of the cut list holds its time;
 // an empty cut list keeps every entry.
 void markKeptEntries(IndexRecords &records, const QStringList &cutList);
 
-// Stage 4: each kept entry's position in the cut .sub, the sizes of the kept
-// entries before it in line order summed. Entries that share a subtitle
-// (copy) share its place: only the first kept one adds its size.
+// Stage 2 of a one-track cut: each entry reaches up to the next entry's
+// position, the last one up to the end of a .sub of subSize bytes.
+void sizeUpToNextEntry(IndexRecords &records, qint64 subSize);
+
+// Stage 3: each kept entry's position in the cut .sub, the sizes of the kept
+// entries before it in line order summed. Entries that share a distinct
+// subtitle share its place: only the first kept one adds its size.
 void placeKeptEntries(IndexRecords &records);
 
 // Stage 5 and the output index: the lines in order without the dropped

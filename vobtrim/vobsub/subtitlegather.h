@@ -6,7 +6,7 @@
 // in between are passed over. The subtitle ends before the next packet of its
 // substream with a PTS (the next subtitle): reaching one before the size is
 // complete means the position holds no subtitle, so gathering never walks past
-// the next subtitle of the substream. The stage 1 walk (subtitlewalk.h)
+// the next subtitle of the substream. The stage 2 walk (subtitlewalk.h)
 // gathers every subtitle so at once; this gathers one on its own.
 #pragma once
 

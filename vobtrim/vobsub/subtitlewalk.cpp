@@ -10,7 +10,7 @@
 namespace {
 
 // One subtitle, as the entries at one position point at it.
-struct Copy
+struct DistinctSubtitle
 {
     qint64 position = 0;
     qint64 size = 0;
@@ -21,7 +21,7 @@ struct Copy
 // A subtitle being gathered while the walk passes its packs.
 struct OpenSubtitle
 {
-    int copy = 0;
+    int index = 0; // in subtitles
     bool started = false;   // its first subtitle packet with a PTS was read
     int substreamId = -1;
     qint64 subtitleSize = 0; // the size its first packet gives
@@ -43,21 +43,21 @@ public:
     WalkedSubtitles run();
 
 private:
-    void makeCopies();
-    bool settled() const { return firstFailed >= 0 && (open.empty() || open.front().copy > firstFailed); }
-    void fail(int copy) { firstFailed = firstFailed < 0 ? copy : qMin(firstFailed, copy); }
-    void finish(const OpenSubtitle &subtitle, qint64 size) { copies[subtitle.copy].size = size; }
+    void makeDistinctSubtitles();
+    bool settled() const { return firstFailed >= 0 && (open.empty() || open.front().index > firstFailed); }
+    void fail(int index) { firstFailed = firstFailed < 0 ? index : qMin(firstFailed, index); }
+    void finish(const OpenSubtitle &subtitle, qint64 size) { subtitles[subtitle.index].size = size; }
     void endPack(qint64 packEnd, bool endOfData);
     void passItem(const StreamItem &item);
-    bool measureOnItsOwn(int copy);
-    void addRun(QVector<PackRun> &to, int &lastRun, int copy, qint64 begin, qint64 end);
+    bool measureOnItsOwn(int index);
+    void addRun(QVector<PackRun> &to, int &lastRun, int index, qint64 begin, qint64 end);
 
     IndexRecords &records;
     QIODevice &sub;
     PackWalk walk;
-    QVector<Copy> copies; // by position
+    QVector<DistinctSubtitle> subtitles; // by position
     std::vector<OpenSubtitle> open; // in the order they started, so by position
-    QVector<qint64> sizes;      // of the open subtitles' packs so far, by copy
+    QVector<qint64> sizes;      // of the open subtitles' packs so far, by index
     WalkedSubtitles result;
     QVector<PackRun> ownRuns;   // of the entries measured on their own
     int firstMeasuredAlone = -1;
@@ -65,7 +65,7 @@ private:
     qint64 packStart = -1;
 };
 
-void SubtitleWalker::makeCopies()
+void SubtitleWalker::makeDistinctSubtitles()
 {
     // The entries by position, those at one position in line order. The sort
     // compares pairs side by side instead of reaching into the records; a
@@ -80,31 +80,31 @@ void SubtitleWalker::makeCopies()
         order[std::size_t(i)] = Place{records.entries.at(i).entry.position, i};
     std::stable_sort(order.begin(), order.end(),
                      [](const Place &a, const Place &b) { return a.position < b.position; });
-    copies.reserve(records.entries.size());
+    subtitles.reserve(records.entries.size());
     for (const Place &place : order) {
         const int i = place.entry;
         EntryRecord &record = records.entries[i];
-        if (copies.isEmpty() || copies.last().position != record.entry.position) {
-            Copy copy;
-            copy.position = record.entry.position;
-            copy.firstEntry = i;
-            copies.append(copy);
+        if (subtitles.isEmpty() || subtitles.last().position != record.entry.position) {
+            DistinctSubtitle subtitle;
+            subtitle.position = record.entry.position;
+            subtitle.firstEntry = i;
+            subtitles.append(subtitle);
         }
-        record.copy = copies.size() - 1;
-        copies.last().kept = copies.last().kept || record.kept;
+        record.subtitle = subtitles.size() - 1;
+        subtitles.last().kept = subtitles.last().kept || record.kept;
     }
-    records.copies = copies.size();
-    sizes.fill(0, copies.size());
+    records.subtitleCount = subtitles.size();
+    sizes.fill(0, subtitles.size());
 }
 
-void SubtitleWalker::addRun(QVector<PackRun> &to, int &lastRun, int copy, qint64 begin, qint64 end)
+void SubtitleWalker::addRun(QVector<PackRun> &to, int &lastRun, int index, qint64 begin, qint64 end)
 {
     if (lastRun >= 0 && to.at(lastRun).end == begin) {
         to[lastRun].end = end;
         return;
     }
     lastRun = to.size();
-    to.append(PackRun{begin, end, copy});
+    to.append(PackRun{begin, end, index});
 }
 
 void SubtitleWalker::endPack(qint64 packEnd, bool endOfData)
@@ -118,18 +118,18 @@ void SubtitleWalker::endPack(qint64 packEnd, bool endOfData)
             failed = claimed;
             claimed = true;
             if (!failed) {
-                sizes[subtitle.copy] += packEnd - packStart;
-                if (copies.at(subtitle.copy).kept)
-                    addRun(result.runs, subtitle.lastRun, subtitle.copy, packStart, packEnd);
+                sizes[subtitle.index] += packEnd - packStart;
+                if (subtitles.at(subtitle.index).kept)
+                    addRun(result.runs, subtitle.lastRun, subtitle.index, packStart, packEnd);
             }
         }
         if (!failed && subtitle.gathered >= subtitle.subtitleSize) {
-            finish(subtitle, sizes.at(subtitle.copy));
+            finish(subtitle, sizes.at(subtitle.index));
             open.erase(open.begin() + i);
             continue;
         }
         if (failed || endOfData) {
-            fail(subtitle.copy);
+            fail(subtitle.index);
             open.erase(open.begin() + i);
             continue;
         }
@@ -147,7 +147,7 @@ void SubtitleWalker::passItem(const StreamItem &item)
             // The first subtitle packet with a PTS in its first pack starts it.
             if (subtitlePacket && item.hasPts) {
                 if (item.leadingWord < 0) {
-                    fail(subtitle.copy);
+                    fail(subtitle.index);
                     open.erase(open.begin() + i);
                     continue;
                 }
@@ -159,7 +159,7 @@ void SubtitleWalker::passItem(const StreamItem &item)
         } else if (subtitlePacket && item.substreamId == subtitle.substreamId) {
             // The next subtitle of the substream begins: this one had to be complete.
             if (item.hasPts && subtitle.gathered < subtitle.subtitleSize) {
-                fail(subtitle.copy);
+                fail(subtitle.index);
                 open.erase(open.begin() + i);
                 continue;
             }
@@ -170,44 +170,44 @@ void SubtitleWalker::passItem(const StreamItem &item)
     }
 }
 
-bool SubtitleWalker::measureOnItsOwn(int copy)
+bool SubtitleWalker::measureOnItsOwn(int index)
 {
     // A second walk: the position lies inside an item of the running one.
     PackWalk ownWalk(sub, walkBlockSize);
     int lastRun = -1;
-    const bool kept = copies.at(copy).kept;
-    const GatheredSubtitle subtitle = gatherSubtitle(ownWalk, copies.at(copy).position,
+    const bool kept = subtitles.at(index).kept;
+    const GatheredSubtitle subtitle = gatherSubtitle(ownWalk, subtitles.at(index).position,
                                                      [&](qint64 begin, qint64 end) {
                                                          if (kept)
-                                                             addRun(ownRuns, lastRun, copy, begin, end);
+                                                             addRun(ownRuns, lastRun, index, begin, end);
                                                      });
     result.itemsRead += ownWalk.itemsRead();
     if (subtitle.fault == GatheredSubtitle::ReadFailed)
         return false;
     if (subtitle.fault != GatheredSubtitle::None) {
-        fail(copy);
+        fail(index);
         return true;
     }
     if (firstMeasuredAlone < 0)
-        firstMeasuredAlone = copy;
-    copies[copy].size = subtitle.size;
+        firstMeasuredAlone = index;
+    subtitles[index].size = subtitle.size;
     return true;
 }
 
 WalkedSubtitles SubtitleWalker::run()
 {
-    makeCopies();
-    int next = 0; // the next copy to start
+    makeDistinctSubtitles();
+    int next = 0; // the next subtitle to start
     while (!settled()) {
         if (open.empty()) {
-            if (next == copies.size())
+            if (next == subtitles.size())
                 break;
             // Nothing is being gathered: straight to the next subtitle.
-            if (copies.at(next).position > walk.position())
-                walk.seek(copies.at(next).position);
+            if (subtitles.at(next).position > walk.position())
+                walk.seek(subtitles.at(next).position);
         }
         const qint64 at = walk.position();
-        while (next < copies.size() && copies.at(next).position < at && !settled()) {
+        while (next < subtitles.size() && subtitles.at(next).position < at && !settled()) {
             if (!measureOnItsOwn(next++)) {
                 result.readFailed = true;
                 break;
@@ -215,10 +215,10 @@ WalkedSubtitles SubtitleWalker::run()
         }
         if (result.readFailed || settled())
             break;
-        if (open.empty() && (next == copies.size() || copies.at(next).position != at))
+        if (open.empty() && (next == subtitles.size() || subtitles.at(next).position != at))
             continue;
         const int firstHere = next;
-        while (next < copies.size() && copies.at(next).position == at)
+        while (next < subtitles.size() && subtitles.at(next).position == at)
             ++next;
         StreamItem item;
         const PackWalk::Step step = walk.next(item);
@@ -229,10 +229,10 @@ WalkedSubtitles SubtitleWalker::run()
         if (step == PackWalk::PastEnd || step == PackWalk::Unparsable) {
             // Nothing can be walked past this item: whatever is open or starts here fails.
             for (const OpenSubtitle &subtitle : open)
-                fail(subtitle.copy);
+                fail(subtitle.index);
             open.clear();
-            for (int copy = firstHere; copy < next; ++copy)
-                fail(copy);
+            for (int index = firstHere; index < next; ++index)
+                fail(index);
             continue;
         }
         const bool packHeader = step == PackWalk::Item && item.kind == StreamItem::PackHeader;
@@ -240,20 +240,20 @@ WalkedSubtitles SubtitleWalker::run()
             if (!open.empty())
                 endPack(at, step == PackWalk::EndOfData);
             packStart = at;
-            for (int copy = firstHere; copy < next; ++copy) {
+            for (int index = firstHere; index < next; ++index) {
                 if (packHeader) {
                     OpenSubtitle subtitle;
-                    subtitle.copy = copy;
+                    subtitle.index = index;
                     open.push_back(subtitle);
                 } else {
-                    fail(copy);
+                    fail(index);
                 }
             }
             continue;
         }
         // A packet or end code: no subtitle starts here.
-        for (int copy = firstHere; copy < next; ++copy)
-            fail(copy);
+        for (int index = firstHere; index < next; ++index)
+            fail(index);
         passItem(item);
     }
     result.itemsRead += walk.itemsRead();
@@ -263,19 +263,19 @@ WalkedSubtitles SubtitleWalker::run()
     // the kept ones may not make the cut .sub larger than the .sub.
     if (firstFailed < 0 && firstMeasuredAlone >= 0) {
         qint64 total = 0;
-        for (const Copy &copy : qAsConst(copies))
-            total += copy.kept ? copy.size : 0;
+        for (const DistinctSubtitle &subtitle : qAsConst(subtitles))
+            total += subtitle.kept ? subtitle.size : 0;
         if (total > walk.size())
             firstFailed = firstMeasuredAlone;
     }
     if (firstFailed >= 0) {
-        const EntryRecord &record = records.entries.at(copies.at(firstFailed).firstEntry);
+        const EntryRecord &record = records.entries.at(subtitles.at(firstFailed).firstEntry);
         result.problem = indexProblemAt(IndexProblem::NoSubtitle, record.line, records.lineAt(record.line));
         result.runs.clear();
         return result;
     }
     for (EntryRecord &record : records.entries)
-        record.size = copies.at(record.copy).size;
+        record.size = subtitles.at(record.subtitle).size;
     if (!ownRuns.isEmpty()) {
         result.runs += ownRuns;
         std::stable_sort(result.runs.begin(), result.runs.end(),

@@ -6,9 +6,10 @@
 #include "output/replacefile.h"
 #include "vobsub/indexcheck.h"
 #include "vobsub/indexrecords.h"
-#include "vobsub/subcontent.h"
-#include "vobsub/subtitlecopy.h"
+#include "vobsub/indextext.h"
+#include "vobsub/onetrackcopy.h"
 #include "vobsub/subtitlewalk.h"
+#include "vobsub/trackbytrackcopy.h"
 #include "vobsub/tracklayout.h"
 
 #include <QFile>
@@ -26,6 +27,66 @@ qint64 fileSize(const QString &path)
 }
 
 } // namespace
+
+bool Cutter::runSteps(const QString &indexPath, const QString &subPath, const QStringList &cutList,
+                      const QString &outputFolder)
+{
+    printLine(tr("Loading content of %1.").arg(indexPath));
+    // The type is tested before the open: a FIFO would wait, a device never end.
+    const QString indexText = isRegularFileWithin(indexPath, maxIndexFileSize)
+                                  ? loadIndexText(indexPath, QStringLiteral("auto"))
+                                  : QString();
+    // An empty index has no lines to cut.
+    if (indexText.isEmpty()) {
+        printLine(tr("Couldn't read index file: %1").arg(indexPath));
+        return false;
+    }
+    const QString outputPath = outputIndexPath(indexPath, outputFolder);
+    printLine(tr("Target output file name %1.").arg(outputPath));
+    const QString cutSubPath = cutFileName(subPath);
+    const QStringList inputs{indexPath, subPath};
+    if (outputIsInput(cutSubPath, inputs) || outputIsInput(outputPath, inputs))
+        return false;
+    // The output folder must take the new index before any work is done.
+    QFile index;
+    if (!openReplacement(index, outputPath)) {
+        printLine(tr("Couldn't write to %1.").arg(outputPath));
+        return false;
+    }
+    QFile cutSub;
+    const QString newIndexText = cutIndex(indexText, subPath, cutList, indexPath, cutSub);
+    if (newIndexText.isNull()) {
+        discardReplacement(index);
+        return false;
+    }
+    return writeOutputPair(cutSub, cutSubPath, index, outputPath, newIndexText);
+}
+
+bool Cutter::writeOutputPair(QFile &cutSub, const QString &cutSubPath, QFile &index, const QString &outputPath,
+                             const QString &indexText)
+{
+    // Both are complete on disk before either replaces an earlier output, so a
+    // failure up to here leaves the earlier pair as it was.
+    const QByteArray bytes = indexText.toUtf8();
+    if (index.write(bytes) != bytes.size() || !finishReplacement(index)) {
+        discardReplacement(index);
+        discardReplacement(cutSub);
+        printLine(tr("Couldn't write to %1.").arg(outputPath));
+        return false;
+    }
+    // The .sub first: an index never points into a .sub it wasn't made for.
+    if (!renameReplacement(cutSub, cutSubPath)) {
+        discardReplacement(index);
+        printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
+        return false;
+    }
+    if (!renameReplacement(index, outputPath) || !syncFolderOf(cutSubPath) || !syncFolderOf(outputPath)) {
+        printLine(tr("Couldn't write to %1.").arg(outputPath));
+        return false;
+    }
+    printLine(tr("Created %1.").arg(outputPath));
+    return true;
+}
 
 QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const QStringList &cutList,
                          const QString &indexPath, QFile &cutSub)
@@ -58,7 +119,7 @@ QString Cutter::cutIndex(const QString &indexText, const QString &subPath, const
         sizeUpToNextEntry(records, fileSize(subPath));
     }
     printLine(tr("Marking unneeded lines,.."));
-    // Stage 3 writes each copy at its place in the cut .sub.
+    // Stage 4 writes each distinct subtitle at the place stage 3 gives it.
     placeKeptEntries(records);
     if (!writeCutSub(subPath, records, runs, byTrack, cutSub))
         return QString();
@@ -113,11 +174,11 @@ bool Cutter::writeCutSub(const QString &subPath, const IndexRecords &records, co
         printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));
         return false;
     }
-    const CopyResult copied = byTrack ? copySubtitleRuns(input, output, records, runs)
+    const ByteCopyResult copied = byTrack ? copySubtitleRuns(input, output, records, runs)
                                       : copyKeptRanges(input, output, records);
-    if (copied != CopyResult::Copied) {
+    if (copied != ByteCopyResult::Copied) {
         discardReplacement(output);
-        if (copied == CopyResult::ReadFailed)
+        if (copied == ByteCopyResult::ReadFailed)
             printLine(tr("Couldn't read .sub file: %1").arg(subPath));
         else
             printLine(tr("Couldn't write .sub output to: %1").arg(cutSubPath));

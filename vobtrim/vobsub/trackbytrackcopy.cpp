@@ -1,4 +1,4 @@
-#include "vobsub/subtitlecopy.h"
+#include "vobsub/trackbytrackcopy.h"
 
 #include "output/platformfile.h"
 #include "vobsub/blocksizes.h"
@@ -108,36 +108,36 @@ qint64 stretchOf(const QVector<PackRun> &runs, int first, qint64 begin, int size
 
 } // namespace
 
-CopyResult copySubtitleRuns(QIODevice &input, QIODevice &output, const IndexRecords &records,
+ByteCopyResult copySubtitleRuns(QIODevice &input, QIODevice &output, const IndexRecords &records,
                             const QVector<PackRun> &runs)
 {
     // Where each kept subtitle's copy begins, and how much of it is written.
-    QVector<qint64> places(records.copies, -1);
+    QVector<qint64> places(records.subtitleCount, -1);
     for (const EntryRecord &record : records.entries) {
-        if (record.kept && record.copy >= 0 && places.at(record.copy) < 0)
-            places[record.copy] = record.newPosition;
+        if (record.kept && record.subtitle >= 0 && places.at(record.subtitle) < 0)
+            places[record.subtitle] = record.newPosition;
     }
-    QVector<qint64> written(records.copies, 0);
+    QVector<qint64> written(records.subtitleCount, 0);
     ReadWindow window(input, copyBlockSize);
     PlacedWriter writer(output);
     for (int i = 0; i < runs.size(); ++i) {
         const PackRun &run = runs.at(i);
-        qint64 at = places.at(run.copy) + written.at(run.copy);
-        written[run.copy] += run.end - run.begin;
+        qint64 at = places.at(run.subtitle) + written.at(run.subtitle);
+        written[run.subtitle] += run.end - run.begin;
         for (qint64 begin = run.begin; begin < run.end;) {
             if (window.heldFrom(begin) == 0) {
                 // A read covers the runs from here on that lie close together,
                 // up to a block: not the dropped stretches between them.
                 const qint64 readEnd = stretchOf(runs, i, begin, window.blockSize());
                 if (!window.loadOnly(begin, int(readEnd - begin)))
-                    return CopyResult::ReadFailed;
+                    return ByteCopyResult::ReadFailed;
             }
             const int length = int(qMin<qint64>(run.end - begin, window.heldFrom(begin)));
             if (!writer.write(at, window.data(begin), length))
-                return CopyResult::WriteFailed;
+                return ByteCopyResult::WriteFailed;
             begin += length;
             at += length;
         }
     }
-    return writer.finish() ? CopyResult::Copied : CopyResult::WriteFailed;
+    return writer.finish() ? ByteCopyResult::Copied : ByteCopyResult::WriteFailed;
 }

@@ -1,4 +1,4 @@
-#include "vobsub/subcontent.h"
+#include "vobsub/onetrackcopy.h"
 
 #include "output/platformfile.h"
 #include "vobsub/blocksizes.h"
@@ -17,29 +17,29 @@ struct ByteRange
     bool isEmpty() const { return begin >= end; }
 };
 
-CopyResult copyRange(QIODevice &input, QIODevice &output, const ByteRange &range, QByteArray &buffer)
+ByteCopyResult copyRange(QIODevice &input, QIODevice &output, const ByteRange &range, QByteArray &buffer)
 {
     if (range.isEmpty())
-        return CopyResult::Copied;
+        return ByteCopyResult::Copied;
     if (input.pos() != range.begin && !input.seek(range.begin))
-        return CopyResult::ReadFailed;
+        return ByteCopyResult::ReadFailed;
     for (qint64 left = range.end - range.begin; left > 0;) {
         const qint64 got = input.read(buffer.data(), qMin<qint64>(left, buffer.size()));
         if (got <= 0)
-            return CopyResult::ReadFailed;
+            return ByteCopyResult::ReadFailed;
         if (output.write(buffer.constData(), got) != got)
-            return CopyResult::WriteFailed;
+            return ByteCopyResult::WriteFailed;
         // On its way to disk now, so that the sync at the end waits for less.
         if (auto *file = qobject_cast<QFileDevice *>(&output))
             startWriteBack(*file, file->pos() - got, got);
         left -= got;
     }
-    return CopyResult::Copied;
+    return ByteCopyResult::Copied;
 }
 
 } // namespace
 
-CopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecords &records)
+ByteCopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecords &records)
 {
     QByteArray buffer(copyBlockSize, Qt::Uninitialized);
     // Entries that follow each other in the input are copied as one range.
@@ -52,8 +52,8 @@ CopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecord
             pending.end = range.end;
             continue;
         }
-        const CopyResult result = copyRange(input, output, pending, buffer);
-        if (result != CopyResult::Copied)
+        const ByteCopyResult result = copyRange(input, output, pending, buffer);
+        if (result != ByteCopyResult::Copied)
             return result;
         pending = range;
     }

@@ -7,14 +7,6 @@
 
 #include <QFile>
 
-bool Cutter::runOneFile(const SubtitleFormat &format, const QString &inputPath, const QStringList &cutList,
-                        const QString &outputFolder)
-{
-    const bool written = runOneFileSteps(format, inputPath, cutList, outputFolder);
-    emit closeApplication();
-    return written;
-}
-
 bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputPath,
                              const QStringList &cutList, const QString &outputFolder)
 {
@@ -30,7 +22,9 @@ bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputP
     else
         cut = format.prepare(inputPath, cutList);
     if (cut.problem.kind != InputProblem::None) {
-        printLine(inputProblemMessage(cut.problem, inputPath));
+        // The format's own refusals read as its row says; anything else is unreadable.
+        const QString line = format.refusalLine ? format.refusalLine(cut.problem, inputPath) : QString();
+        printLine(line.isEmpty() ? tr("Couldn't read subtitle file: %1").arg(inputPath) : line);
         return false;
     }
     printLine(tr("Keeping %1 of %2 subtitles.").arg(QString::number(cut.kept), QString::number(cut.total)));
@@ -47,21 +41,4 @@ bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputP
     }
     printLine(tr("Created %1.").arg(outputPath));
     return true;
-}
-
-QString Cutter::inputProblemMessage(const InputProblem &problem, const QString &inputPath)
-{
-    // One arg() call: a "%2" in a path or line must stay as it is.
-    switch (problem.kind) {
-    case InputProblem::UnreadableCue:
-        return tr("Subtitle file %1 has an unreadable cue at line %2: %3").arg(inputPath, QString::number(problem.where), problem.text);
-    case InputProblem::UnreadableSegment:
-        return tr("Subtitle file %1 has an unreadable segment at byte %2: %3").arg(inputPath, QString::number(problem.where), problem.text);
-    case InputProblem::PastPgsTime:
-        return tr("Cut moves a subtitle of %1 past 13:15:21:858, the most PGS can hold.").arg(inputPath);
-    case InputProblem::None:
-    case InputProblem::Unreadable:
-        break;
-    }
-    return tr("Couldn't read subtitle file: %1").arg(inputPath);
 }

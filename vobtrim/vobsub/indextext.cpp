@@ -1,11 +1,8 @@
-#include "cutter.h"
+#include "vobsub/indextext.h"
 
-#include "output/cutfilename.h"
 #include "output/inputfile.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTextCodec>
 
 namespace {
@@ -17,25 +14,29 @@ constexpr int textStreamBlockSize = 16384;
 
 } // namespace
 
-QString Cutter::loadText(const QString &path, const QString &codecName)
+QString loadIndexText(const QString &path, const QString &codecName)
 {
     // No text mode: carriage returns stay in the text.
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return QString();
-    return loadText(file, codecName);
+    return loadIndexText(file, codecName);
 }
 
-QString Cutter::loadText(QIODevice &device, const QString &codecName)
+QString loadIndexText(QIODevice &device, const QString &codecName)
 {
     // Read here, not by the text stream: it takes a failed read for the end.
     // Straight into one array of the size the device gives (a file's), grown
-    // by a block whenever it fills: no copy from a read block.
-    QByteArray bytes(int(qBound<qint64>(0, device.bytesAvailable(), maxIndexFileSize)), Qt::Uninitialized);
+    // by a block whenever it fills: no copy from a read block. A file that grows
+    // while it is read is read up to one byte past the limit, then refused.
+    constexpr int limit = int(maxIndexFileSize);
+    QByteArray bytes(int(qBound<qint64>(0, device.bytesAvailable(), limit)), Qt::Uninitialized);
     int filled = 0;
     for (;;) {
+        if (filled > limit)
+            return QString();
         if (filled == bytes.size())
-            bytes.resize(filled + indexReadBlockSize);
+            bytes.resize(qMin(filled + indexReadBlockSize, limit + 1));
         const qint64 got = device.read(bytes.data() + filled, bytes.size() - filled);
         if (got < 0)
             return QString();
@@ -65,23 +66,4 @@ QString Cutter::loadText(QIODevice &device, const QString &codecName)
     for (int at = 0; at < bytes.size(); at += textStreamBlockSize)
         text += codec->toUnicode(bytes.constData() + at, qMin(textStreamBlockSize, bytes.size() - at), &state);
     return text;
-}
-
-QString Cutter::fileNameOf(const QString &path)
-{
-    if (QFileInfo(path).isDir())
-        return QString();
-    QString name = QDir::toNativeSeparators(path);
-    if (name.endsWith(QDir::separator()))
-        return QString();
-    name.remove(0, name.lastIndexOf(QDir::separator()) + 1);
-    return QDir::toNativeSeparators(name);
-}
-
-QString Cutter::outputIndexPath(const QString &indexPath, const QString &outputFolder)
-{
-    const QString name = cutFileName(fileNameOf(indexPath));
-    if (outputFolder.isEmpty())
-        return QDir::toNativeSeparators(name);
-    return QDir::toNativeSeparators(outputFolder + QDir::separator() + name);
 }

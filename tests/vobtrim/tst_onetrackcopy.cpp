@@ -1,8 +1,8 @@
-// Stage 3 of a one-track cut: the cut .sub is exactly the kept entries' bytes,
+// Stage 4 of a one-track cut: the cut .sub is exactly the kept entries' bytes,
 // streamed in blocks; a read that falls short is a read failure, not a clip.
 #include "vobsub/indexrecords.h"
 #include "failingdevice.h"
-#include "vobsub/subcontent.h"
+#include "vobsub/onetrackcopy.h"
 
 #include <QBuffer>
 #include <QTest>
@@ -20,7 +20,7 @@ QByteArray inputData()
     return data;
 }
 
-// An entry as stage 1 and 2 leave it: position, size, kept or not.
+// An entry as stages 1 and 2 leave it: position, size, kept or not.
 struct Entry
 {
     qint64 position;
@@ -54,11 +54,11 @@ public:
 } // namespace
 
 Q_DECLARE_METATYPE(Entry)
-Q_DECLARE_METATYPE(CopyResult)
+Q_DECLARE_METATYPE(ByteCopyResult)
 typedef QVector<Entry> Entries;
 typedef QVector<QPair<int, int>> Ranges;
 
-class SubContentTest : public QObject
+class OneTrackCopyTest : public QObject
 {
     Q_OBJECT
 
@@ -69,7 +69,7 @@ private slots:
     void failures();
 };
 
-void SubContentTest::copyKeptRanges_data()
+void OneTrackCopyTest::copyKeptRanges_data()
 {
     QTest::addColumn<Entries>("entries");
     QTest::addColumn<Ranges>("ranges"); // what QByteArray::mid takes, in order
@@ -86,7 +86,7 @@ void SubContentTest::copyKeptRanges_data()
         << Entries{{5000, 10, true}, {100, 10, true}} << Ranges{{5000, 10}, {100, 10}};
 }
 
-void SubContentTest::copyKeptRanges()
+void OneTrackCopyTest::copyKeptRanges()
 {
     QFETCH(Entries, entries);
     QFETCH(Ranges, ranges);
@@ -100,36 +100,36 @@ void SubContentTest::copyKeptRanges()
     QBuffer output(&written);
     QVERIFY(input.open(QIODevice::ReadOnly));
     QVERIFY(output.open(QIODevice::WriteOnly));
-    QCOMPARE(::copyKeptRanges(input, output, recordsOf(entries)), CopyResult::Copied);
+    QCOMPARE(::copyKeptRanges(input, output, recordsOf(entries)), ByteCopyResult::Copied);
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
 }
 
-void SubContentTest::failures_data()
+void OneTrackCopyTest::failures_data()
 {
     QTest::addColumn<int>("device"); // 0: the data, 1: claims 1000 bytes more, 2: reads fail from byte 4096 on
     QTest::addColumn<bool>("outputWritable");
     QTest::addColumn<Entries>("entries");
-    QTest::addColumn<CopyResult>("result");
-    QTest::newRow("the output takes nothing") << 0 << false << Entries{{0, 100, true}} << CopyResult::WriteFailed;
-    QTest::newRow("nothing to copy: nothing to fail") << 0 << false << Entries{{0, 0, true}} << CopyResult::Copied;
+    QTest::addColumn<ByteCopyResult>("result");
+    QTest::newRow("the output takes nothing") << 0 << false << Entries{{0, 100, true}} << ByteCopyResult::WriteFailed;
+    QTest::newRow("nothing to copy: nothing to fail") << 0 << false << Entries{{0, 0, true}} << ByteCopyResult::Copied;
     QTest::newRow("the .sub became shorter") << 0 << true << Entries{{inputSize - 100, 1000, true}}
-                                             << CopyResult::ReadFailed;
-    QTest::newRow("an entry past the end") << 0 << true << Entries{{inputSize + 1, 10, true}} << CopyResult::ReadFailed;
+                                             << ByteCopyResult::ReadFailed;
+    QTest::newRow("an entry past the end") << 0 << true << Entries{{inputSize + 1, 10, true}} << ByteCopyResult::ReadFailed;
     QTest::newRow("a device that delivers less than its size")
-        << 1 << true << Entries{{inputSize - 5, 100, true}} << CopyResult::ReadFailed;
+        << 1 << true << Entries{{inputSize - 5, 100, true}} << ByteCopyResult::ReadFailed;
     QTest::newRow("a read fails part-way") << 2 << true << Entries{{0, 2048, true}, {4000, 200, true}}
-                                           << CopyResult::ReadFailed;
+                                           << ByteCopyResult::ReadFailed;
     QTest::newRow("dropped entries are never read") << 2 << true << Entries{{0, 2048, true}, {4000, 200, false}}
-                                                   << CopyResult::Copied;
+                                                   << ByteCopyResult::Copied;
 }
 
-void SubContentTest::failures()
+void OneTrackCopyTest::failures()
 {
     QFETCH(int, device);
     QFETCH(bool, outputWritable);
     QFETCH(Entries, entries);
-    QFETCH(CopyResult, result);
+    QFETCH(ByteCopyResult, result);
     QByteArray data = inputData();
     QBuffer plain(&data);
     ShortBuffer claimsMore(&data);
@@ -140,10 +140,10 @@ void SubContentTest::failures()
     QByteArray written;
     QBuffer output(&written);
     QVERIFY(output.open(outputWritable ? QIODevice::WriteOnly : QIODevice::ReadOnly));
-    if (!outputWritable && result == CopyResult::WriteFailed)
+    if (!outputWritable && result == ByteCopyResult::WriteFailed)
         QTest::ignoreMessage(QtWarningMsg, "QIODevice::write (QBuffer): ReadOnly device");
     QCOMPARE(::copyKeptRanges(input, output, recordsOf(entries)), result);
 }
 
-QTEST_APPLESS_MAIN(SubContentTest)
-#include "tst_subcontent.moc"
+QTEST_APPLESS_MAIN(OneTrackCopyTest)
+#include "tst_onetrackcopy.moc"

@@ -1,10 +1,10 @@
-// Stage 3 of a cut made track by track: the cut .sub is each kept subtitle's
+// Stage 4 of a cut made track by track: the cut .sub is each kept subtitle's
 // packs laid one after another, in the index's line order, so that every
 // reader finds a subtitle's packs together; entries that share a subtitle
-// share its copy.
+// share its bytes.
 #pragma once
 
-#include "vobsub/copyresult.h"
+#include "vobsub/bytecopyresult.h"
 
 #include <QtContainerFwd>
 
@@ -19,5 +19,5 @@ struct PackRun;
 // even where the tracks' packs interleave. The output must be seekable. A run
 // that reaches past the end of the input is a read failure: the input
 // changed since it was measured.
-CopyResult copySubtitleRuns(QIODevice &input, QIODevice &output, const IndexRecords &records,
+ByteCopyResult copySubtitleRuns(QIODevice &input, QIODevice &output, const IndexRecords &records,
                             const QVector<PackRun> &runs);

@@ -1,7 +1,7 @@
-// Stage 3 of a one-track cut: the cut .sub is the kept entries' bytes laid end to end.
+// Stage 4 of a one-track cut: the cut .sub is the kept entries' bytes laid end to end.
 #pragma once
 
-#include "vobsub/copyresult.h"
+#include "vobsub/bytecopyresult.h"
 
 class QIODevice;
 struct IndexRecords;
@@ -11,4 +11,4 @@ struct IndexRecords;
 // copied as one range. Memory stays one copy block whatever the sizes. A
 // range that reaches past the end of the input is a read failure: the input
 // changed since it was measured.
-CopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecords &records);
+ByteCopyResult copyKeptRanges(QIODevice &input, QIODevice &output, const IndexRecords &records);
