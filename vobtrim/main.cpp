@@ -1,5 +1,5 @@
 // Vobtrim: cuts a subtitle track (a VobSub pair, or one file of another format) to the
-// ranges of a cut list.
+// ranges of a cut list, given in Vobtrim's own form or in one of the forms other tools write.
 #include "commandline.h"
 #include "output/console.h"
 #include "cutter.h"
@@ -22,11 +22,15 @@ int main(int argc, char *argv[])
         printLine(refusal);
         return -1;
     }
+    if (!arguments.helpOrVersion.isEmpty() && answeredHelpOrVersion(QStringList{arguments.helpOrVersion}, helpStatus))
+        return helpStatus;
 
     QCoreApplication application(argc, argv);
     Cutter cutter(&application);
     // Queued: the run asks to quit before the event loop exists.
     QObject::connect(&cutter, SIGNAL(closeApplication()), &application, SLOT(quit()), Qt::QueuedConnection);
+    for (const QString &line : qAsConst(arguments.cutListLines))
+        printLine(line);
     const bool written = arguments.format->pairedWithSub
                              ? cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList,
                                           arguments.outputFolder)
