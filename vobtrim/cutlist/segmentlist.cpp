@@ -50,7 +50,9 @@ FormReading readSegmentList(const QStringList &lines)
             continue;
         QStringList fields;
         ExactTime start;
-        const bool readsStart = csvFields(lines.at(i), fields) && readTime(fields.at(0).trimmed(), start);
+        if (!csvFields(lines.at(i), fields))
+            return unreadableLine(i, lines.at(i));
+        const bool readsStart = readTime(fields.at(0).trimmed(), start);
         if (first && !readsStart && fields.size() >= 2) {
             first = false;
             continue; // a header
