@@ -94,11 +94,11 @@ QString cutListProblemOf(const QString &argument, const Options &options, RunArg
         if (!keyFrames.refusal.isEmpty())
             return keyFrames.refusal;
         const SnappedRanges snapped = snapToKeyFrames(ranges, keyFrames.times, options.snap);
-        if (snapped.ranges.isEmpty())
-            return keepsNothingLine(reading.ownForm ? argument : reading.source);
         // Vobtrim's own ranges that no key frame moved stay as they were given.
         if (reading.ownForm && snapped.lines.isEmpty())
             return QString();
+        if (snapped.ranges.isEmpty())
+            return keepsNothingLine(reading.ownForm ? argument : reading.source);
         arguments.cutListLines.append(snapped.lines);
         ranges = snapped.ranges;
     }
