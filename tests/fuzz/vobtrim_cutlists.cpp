@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const Choice choice = Choice(data[0] % Choices);
     FrameRate rate;
     if (const char *text = rates[data[1] % 4])
-        readFrameRate(QLatin1String(text), rate);
+        readFrameRate(QString::fromLatin1(text), rate);
     const QByteArray rest(reinterpret_cast<const char *>(data + 2), int(size - 2));
     const QDir scratch(scratchFolder());
     static const char *const fileNames[] = {"list.edl", "list.txt", "list.csv"};
