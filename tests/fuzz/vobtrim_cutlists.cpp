@@ -120,6 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         reportFinding("a form's list is taken for Vobtrim's own ranges", argument.toUtf8());
     if (reading.ownForm || !reading.refusal.isEmpty())
         return 0;
-    checkRanges(reading, choice == EdlFile || choice == FrameListFile);
+    // The content, not the file's name, says which form a file is.
+    checkRanges(reading, reading.formName == QLatin1String("EDL") || reading.formName == QLatin1String("detector frame list"));
     return 0;
 }

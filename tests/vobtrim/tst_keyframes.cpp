@@ -20,8 +20,6 @@ KeptRange range(qint64 startMs, qint64 endMs, bool openEnd = false)
 
 } // namespace
 
-Q_DECLARE_METATYPE(KeptRange)
-
 class KeyFramesTest : public QObject
 {
     Q_OBJECT
@@ -109,48 +107,50 @@ void KeyFramesTest::refusesWithOneLine()
 
 void KeyFramesTest::snapsToTheKeyFrames_data()
 {
-    QTest::addColumn<QVector<KeptRange>>("ranges");
+    QTest::addColumn<QString>("ranges"); // start-end in ms; "start-" an open end
     QTest::addColumn<bool>("after");
-    QTest::addColumn<QVector<KeptRange>>("snapped");
+    QTest::addColumn<QString>("snapped");
     QTest::addColumn<QStringList>("lines");
 
-    const QVector<KeptRange> three{range(10500, 20000), range(30000, 45000), range(51000, 0, true)};
+    const QString three = QStringLiteral("10500-20000 30000-45000 51000-");
     QTest::newRow("before: starts move back, ends stay")
-        << three << false << QVector<KeptRange>{range(10000, 20000), range(30000, 45000), range(50000, 0, true)}
+        << three << false << QStringLiteral("10000-20000 30000-45000 50000-")
         << QStringList{QStringLiteral("Range 1 starts at key frame: 00:00:10:000-00:00:20:000 (asked 00:00:10:500-00:00:20:000)."),
                        QStringLiteral("Range 3 starts at key frame: 00:00:50:000-end (asked 00:00:51:000-end).")};
     QTest::newRow("after: starts and ends move forward, an open end stays")
-        << three << true << QVector<KeptRange>{range(12000, 20000), range(30000, 46000), range(52000, 0, true)}
+        << three << true << QStringLiteral("12000-20000 30000-46000 52000-")
         << QStringList{QStringLiteral("Range 1 starts at key frame: 00:00:12:000-00:00:20:000 (asked 00:00:10:500-00:00:20:000)."),
                        QStringLiteral("Range 2 starts at key frame: 00:00:30:000-00:00:46:000 (asked 00:00:30:000-00:00:45:000)."),
                        QStringLiteral("Range 3 starts at key frame: 00:00:52:000-end (asked 00:00:51:000-end).")};
     QTest::newRow("a range that becomes empty goes; no key frame after: the time stays")
-        << QVector<KeptRange>{range(5000, 8000), range(60000, 70000)} << true
-        << QVector<KeptRange>{range(60000, 70000)} << QStringList{
-               QStringLiteral("Range 1 starts at key frame: 00:00:10:000-00:00:10:000 (asked 00:00:05:000-00:00:08:000).")};
+        << QStringLiteral("5000-8000 60000-70000") << true << QStringLiteral("60000-70000")
+        << QStringList{QStringLiteral("Range 1 starts at key frame: 00:00:10:000-00:00:10:000 (asked 00:00:05:000-00:00:08:000).")};
     QTest::newRow("before: a start before the first key frame stays")
-        << QVector<KeptRange>{range(5000, 8000)} << false << QVector<KeptRange>{range(5000, 8000)} << QStringList();
+        << QStringLiteral("5000-8000") << false << QStringLiteral("5000-8000") << QStringList();
 }
 
 void KeyFramesTest::snapsToTheKeyFrames()
 {
-    QFETCH(QVector<KeptRange>, ranges);
+    QFETCH(QString, ranges);
     QFETCH(bool, after);
-    QFETCH(QVector<KeptRange>, snapped);
+    QFETCH(QString, snapped);
     QFETCH(QStringList, lines);
+    QVector<KeptRange> asked;
+    for (const QString &pair : ranges.split(QLatin1Char(' '))) {
+        const QStringList ends = pair.split(QLatin1Char('-'));
+        asked.append(range(ends.at(0).toLongLong(), ends.at(1).toLongLong(), ends.at(1).isEmpty()));
+    }
     // Key frames every 2 s from 10 s to 52 s.
     QVector<ExactTime> keyFrames;
     for (int s = 10; s <= 52; s += 2)
         keyFrames.append(exactTime(s, 1));
-    const SnappedRanges result = snapToKeyFrames(ranges, keyFrames, after ? SnapMode::After : SnapMode::Before);
+    const SnappedRanges result = snapToKeyFrames(asked, keyFrames, after ? SnapMode::After : SnapMode::Before);
     QCOMPARE(result.lines, lines);
-    QCOMPARE(result.ranges.size(), snapped.size());
-    for (int i = 0; i < snapped.size(); ++i) {
-        QVERIFY(result.ranges.at(i).start == snapped.at(i).start);
-        QCOMPARE(result.ranges.at(i).openEnd, snapped.at(i).openEnd);
-        if (!snapped.at(i).openEnd)
-            QVERIFY(result.ranges.at(i).end == snapped.at(i).end);
-    }
+    QStringList moved;
+    for (const KeptRange &range : result.ranges)
+        moved.append(QString::number(millisecondsOf(range.start)) + QLatin1Char('-')
+                     + (range.openEnd ? QString() : QString::number(millisecondsOf(range.end))));
+    QCOMPARE(moved.join(QLatin1Char(' ')), snapped);
 }
 
 QTEST_GUILESS_MAIN(KeyFramesTest)

@@ -19,7 +19,9 @@ struct FileForm
     FormReading (*read)(const QStringList &lines, const FrameRate &rate);
 };
 
-// Tried in order; the content decides, the ending only when no row's content matches.
+// Tried in order; the content decides, the ending only when no row's content matches, and
+// a file that shows neither (no line, or none that any form reads) is taken for an EDL.
+constexpr int edlRow = 1;
 const FileForm fileForms[] = {
     {"detector frame list", ".txt", looksLikeFrameList, readFrameList},
     {"EDL", ".edl", looksLikeEdl, readEdl},
@@ -50,7 +52,7 @@ const FileForm &fileFormOf(const QString &path, const QStringList &lines)
         if (path.endsWith(QLatin1String(form.ending), Qt::CaseInsensitive))
             return form;
     }
-    return fileForms[1];
+    return fileForms[edlRow];
 }
 
 // The reading's kept ranges, or the line that refuses it.

@@ -12,11 +12,10 @@ bool readListFile(const QString &path, qint64 maxSize, QStringList &lines)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    QByteArray bytes;
-    // One read more than the limit shows a file that grew past it since the test.
-    bytes.resize(int(maxSize) + 1);
-    const qint64 got = file.read(bytes.data(), maxSize + 1);
-    if (got < 0 || got > maxSize)
+    // One byte more than its size: a file that grew since is refused, not read in part.
+    QByteArray bytes(int(qMin(file.size(), maxSize)) + 1, Qt::Uninitialized);
+    const qint64 got = file.read(bytes.data(), bytes.size());
+    if (got < 0 || got == bytes.size())
         return false;
     bytes.truncate(int(got));
     if (bytes.startsWith("\xEF\xBB\xBF"))
