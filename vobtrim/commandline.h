@@ -13,6 +13,8 @@ struct RunArguments
     QString subPath; // VobSub only
     QStringList cutList;
     QString outputFolder;
+    QStringList cutListLines; // what the cut list and the key frames made of the ranges, printed before the run
+    QString helpOrVersion;    // "--help" or "--version" when an option asks for it; nothing else is checked then
 };
 
 // The line that refuses the arguments (the words after the program name), or an

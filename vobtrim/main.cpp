@@ -1,5 +1,5 @@
 // Vobtrim: cuts a subtitle track (a VobSub pair, or one file of another format) to the
-// ranges of a cut list.
+// ranges of a cut list, given in Vobtrim's own form or in one of the forms other tools write.
 #include "commandline.h"
 #include "output/console.h"
 #include "cutter.h"
@@ -23,6 +23,8 @@ int main(int argc, char *argv[])
         printLine(refusal);
         return -1;
     }
+    if (!arguments.helpOrVersion.isEmpty() && answeredHelpOrVersion(QStringList{arguments.helpOrVersion}, helpStatus))
+        return helpStatus;
 
     // From here on a run may write temporaries: an interrupt removes them.
     removeTemporariesOnInterrupt();
@@ -30,6 +32,8 @@ int main(int argc, char *argv[])
     Cutter cutter(&application);
     // Queued: the run asks to quit before the event loop exists.
     QObject::connect(&cutter, SIGNAL(closeApplication()), &application, SLOT(quit()), Qt::QueuedConnection);
+    for (const QString &line : qAsConst(arguments.cutListLines))
+        printLine(line);
     const bool written = arguments.format->pairedWithSub
                              ? cutter.run(arguments.indexPath, arguments.subPath, arguments.cutList,
                                           arguments.outputFolder)

@@ -1,11 +1,20 @@
 #include "cutlist/cutlist.h"
 
+#include "cutlist/keptranges.h"
 #include "cutlist/timecode.h"
 
 #include <algorithm>
 
 CutRange cutRangeOf(const QString &item)
 {
+    KeptRange exact;
+    if (readExactItem(item, exact)) {
+        CutRange range;
+        range.start = millisecondsToSeconds(millisecondsOf(exact.start));
+        range.end = exact.openEnd ? range.start : millisecondsToSeconds(millisecondsOf(exact.end));
+        range.openEnd = exact.openEnd;
+        return range;
+    }
     const QStringList parts = item.split(QLatin1Char('-'));
     CutRange range;
     range.start = timeCodeToSeconds(parts.value(0).trimmed());
@@ -30,19 +39,19 @@ CutRangeFinder::CutRangeFinder(const QVector<CutRange> &list)
     double duration = 0.0;
     for (const CutRange &range : ranges) {
         precedingDurations.append(duration);
-        duration += range.end - range.start;
+        duration += range.length();
     }
     precedingDurations.append(duration);
 
     // A range whose end isn't after its start holds no time and is left out.
     for (int i = 0; i < ranges.size(); ++i) {
-        if (ranges.at(i).start < ranges.at(i).end)
+        if (ranges.at(i).openEnd || ranges.at(i).start < ranges.at(i).end)
             byStart.append(i);
     }
     std::stable_sort(byStart.begin(), byStart.end(),
                      [this](int a, int b) { return ranges.at(a).start < ranges.at(b).start; });
     for (int i = 1; i < byStart.size() && !overlapping; ++i)
-        overlapping = ranges.at(byStart.at(i - 1)).end > ranges.at(byStart.at(i)).start;
+        overlapping = ranges.at(byStart.at(i - 1)).holds(ranges.at(byStart.at(i)).start); // sorted by start
     if (overlapping)
         byStart.clear();
 }

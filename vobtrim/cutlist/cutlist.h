@@ -5,17 +5,22 @@
 #include <QStringList>
 #include <QVector>
 
-// One item of the cut list, "start-end", in seconds. Holds start <= t < end.
+// One item of the cut list, "start-end", in seconds. Holds start <= t < end, or every t from
+// start on when the range reaches to the end of the input (openEnd; end is then unused).
 struct CutRange
 {
     double start = 0.0;
     double end = 0.0;
+    bool openEnd = false;
 
-    bool holds(double time) const { return start <= time && time < end; }
+    bool holds(double time) const { return start <= time && (openEnd || time < end); }
+    // What the range adds to the length of the cut; an open range stands last in its list.
+    double length() const { return openEnd ? 0.0 : end - start; }
 };
 
-// Start and end of a cut list item: the first two parts at "-", trimmed,
-// read as time codes; nothing is validated.
+// Start and end of a cut list item: an exact item (keptranges.h) rounded to whole
+// milliseconds, else the first two parts at "-", trimmed, read as time codes; nothing is
+// validated.
 CutRange cutRangeOf(const QString &item);
 
 QVector<CutRange> cutRangesOf(const QStringList &cutList);

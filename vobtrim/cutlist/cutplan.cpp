@@ -1,5 +1,6 @@
 #include "cutlist/cutplan.h"
 
+#include "cutlist/keptranges.h"
 #include "cutlist/timecode.h"
 
 #include <algorithm>
@@ -12,6 +13,15 @@ QVector<CutRange> rangesInUnits(const QStringList &cutList, qint64 unitsPerMs)
     QVector<CutRange> ranges;
     ranges.reserve(cutList.size());
     for (const QString &item : cutList) {
+        KeptRange exact;
+        if (readExactItem(item, exact)) {
+            CutRange range;
+            range.start = double(unitsOf(exact.start, unitsPerMs * 1000));
+            range.end = exact.openEnd ? range.start : double(unitsOf(exact.end, unitsPerMs * 1000));
+            range.openEnd = exact.openEnd;
+            ranges.append(range);
+            continue;
+        }
         const QStringList parts = item.split(QLatin1Char('-'));
         CutRange range;
         range.start = double(cutListMilliseconds(parts.value(0).trimmed()) * unitsPerMs);
@@ -44,8 +54,10 @@ Placement CutPlan::place(qint64 start, qint64 end) const
     placement.kept = true;
     const qint64 shift = shiftOf(placement.range);
     placement.start = start + shift;
-    placement.rangeEnd = rangeEnd(placement.range) + shift;
-    placement.end = std::max(placement.start, std::min(end + shift, placement.rangeEnd));
+    placement.openEnd = units.at(placement.range).openEnd;
+    const qint64 movedEnd = end + shift;
+    placement.end = std::max(placement.start,
+                             placement.openEnd ? movedEnd : std::min(movedEnd, rangeEnd(placement.range) + shift));
     return placement;
 }
 

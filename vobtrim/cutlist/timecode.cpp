@@ -85,6 +85,16 @@ double readTimeCode(QStringView text, bool &reads)
     return secondsOfFields(time);
 }
 
+double millisecondsToSeconds(qint64 ms)
+{
+    TimeFields fields;
+    fields.hour = int(ms / 3600000);
+    fields.minute = int(ms / 60000 % 60);
+    fields.second = int(ms / 1000 % 60);
+    fields.msec = int(ms % 1000);
+    return secondsOfFields(fields);
+}
+
 bool isTimeCode(const QString &text)
 {
     return timeFieldsOf(text).hour >= 0;

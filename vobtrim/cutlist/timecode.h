@@ -14,6 +14,10 @@ double timeCodeToSeconds(const QString &timeCode);
 // whether it is a valid time code. Every index line's time goes through here.
 double readTimeCode(QStringView text, bool &reads);
 
+// The seconds a time code of so many milliseconds reads as, computed as for its fields, so
+// that a range given in milliseconds compares with index times exactly as its time code would.
+double millisecondsToSeconds(qint64 ms);
+
 // True when QTime reads the text as a valid "hh:mm:ss:zzz" time.
 bool isTimeCode(const QString &text);
 

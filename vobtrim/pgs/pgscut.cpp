@@ -141,6 +141,9 @@ PgsCut cutDisplaySets(const QVector<DisplaySet> &sets, const CutPlan &plan)
             if (nextPlacement.kept && nextPlacement.range == placement.range)
                 continue; // the next set ends it, and comes right after it
         }
+        // Nothing ends the input's last subtitle, and a range open to the end doesn't either.
+        if (placement.openEnd && next >= sets.size() && k + 1 == kept.size())
+            continue;
         // A stream whose times go back could end a subtitle after the next one starts.
         qint64 end = placement.end;
         if (k + 1 < kept.size())
