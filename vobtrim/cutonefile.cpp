@@ -40,9 +40,10 @@ bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputP
         printLine(tr("Couldn't write to %1.").arg(outputPath));
         return false;
     }
-    if (!cut.write(output) || !commitReplacement(output, outputPath)) {
+    bool inputFailed = false;
+    if (!cut.write(output, inputFailed) || !commitReplacement(output, outputPath)) {
         discardReplacement(output);
-        printLine(tr("Couldn't write to %1.").arg(outputPath));
+        printLine(inputFailed ? tr("Couldn't read subtitle file: %1").arg(inputPath) : tr("Couldn't write to %1.").arg(outputPath));
         return false;
     }
     printLine(tr("Created %1.").arg(outputPath));
@@ -59,6 +60,8 @@ QString Cutter::inputProblemMessage(const InputProblem &problem, const QString &
         return tr("Subtitle file %1 has an unreadable segment at byte %2: %3").arg(inputPath, QString::number(problem.where), problem.text);
     case InputProblem::PastPgsTime:
         return tr("Cut moves a subtitle of %1 past 13:15:21:858, the most PGS can hold.").arg(inputPath);
+    case InputProblem::PgsOutputTooLarge:
+        return tr("Cut of %1 would write more than twice its size plus 1 MiB.").arg(inputPath);
     case InputProblem::None:
     case InputProblem::Unreadable:
         break;

@@ -20,7 +20,8 @@ struct InputProblem
         Unreadable,        // can't be opened or read
         UnreadableCue,     // text: where = the block's first line (from 1), text = that line
         UnreadableSegment, // PGS: where = byte offset, text = a short reason
-        PastPgsTime        // PGS: a moved PTS doesn't fit in 32 bits
+        PastPgsTime,       // PGS: a moved PTS doesn't fit in 32 bits
+        PgsOutputTooLarge  // PGS: the cut would write more than twice the input's size plus 1 MiB
     };
     Kind kind = None;
     qint64 where = 0;
@@ -33,8 +34,9 @@ struct PreparedCut
     InputProblem problem;
     qint64 kept = 0;
     qint64 total = 0;
-    // Writes the whole cut to output (open, empty); false when a read or write fails.
-    std::function<bool(QFile &output)> write;
+    // Writes the whole cut to output (open, empty); false when a read or write fails,
+    // inputFailed true when it was the input's read.
+    std::function<bool(QFile &output, bool &inputFailed)> write;
 };
 
 struct SubtitleFormat

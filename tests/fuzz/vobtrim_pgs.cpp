@@ -23,7 +23,7 @@ void checkOutput(const QString &path)
     if (!file.open(QIODevice::ReadOnly))
         reportFinding("a cut that succeeded left no readable output", path.toLocal8Bit());
     pgs::StreamProblem problem;
-    const QVector<pgs::DisplaySet> sets = pgs::readDisplaySets(file, problem);
+    const QVector<pgs::DisplaySet> sets = pgs::readPgsStream(file, problem).sets;
     if (problem.offset >= 0)
         reportFinding("the cut stream doesn't read back at byte",
                       QByteArray::number(problem.offset) + ": " + problem.what.toUtf8());
