@@ -125,8 +125,7 @@ private slots:
     void aWindowCountPastAByteIsRefused();
     void aStreamThatChangedIsAReadFailure_data();
     void aStreamThatChangedIsAReadFailure();
-    void aFileThatShrankAfterItsWalk_data();
-    void aFileThatShrankAfterItsWalk();
+    void aFileThatShrankIsAReadFailure();
     void cutTimesMatchAPlainModel();
     void movedDts_data();
     void movedDts();
@@ -366,7 +365,7 @@ void PgsTest::anObjectShownInManyRangesIsCarriedOnce()
     QVERIFY(writeCut(stream, read, cut, written));
     QCOMPARE(segmentCount(written, ods), 9);
     QCOMPARE(segmentCount(written, pcs), 200); // each subtitle and its clearing set
-    QCOMPARE(pgs::pgsCutSize(read, cut, std::numeric_limits<qint64>::max()).written, qint64(written.size()));
+    QCOMPARE(pgs::pgsCutSize(read, cut, std::numeric_limits<qint64>::max()), qint64(written.size()));
     QVERIFY(written.size() < 2 * stream.size());
 }
 
@@ -432,39 +431,22 @@ void PgsTest::aStreamThatChangedIsAReadFailure()
     QCOMPARE(int(pgs::writePgsCut(input, read, cut, output)), int(pgs::WriteResult::ReadFailed));
 }
 
-void PgsTest::aFileThatShrankAfterItsWalk_data()
+void PgsTest::aFileThatShrankIsAReadFailure()
 {
-    QTest::addColumn<QString>("cutList");
-    QTest::addColumn<bool>("written");
-    // Every set kept, in input order: held as the walk read them.
-    QTest::newRow("what the cut keeps was read once: written") << "00:00:00:000-00:00:10:000" << true;
-    // Set 2 carries what dropped set 0 defined: read again.
-    QTest::newRow("a carried definition is read again: a read failure") << "00:00:02:500-00:00:10:000" << false;
-}
-
-void PgsTest::aFileThatShrankAfterItsWalk()
-{
-    QFETCH(QString, cutList);
-    QFETCH(bool, written);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("film.sup"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(rulesStream());
     file.close();
-    const PreparedCut cut = preparePgsCut(path, {cutList});
+    const PreparedCut cut = preparePgsCut(path, {QStringLiteral("00:00:00:000-00:00:10:000")});
     QCOMPARE(cut.problem.kind, InputProblem::None);
     QVERIFY(file.resize(100));
     QFile output(folder.filePath(QStringLiteral("out.sup")));
     QVERIFY(output.open(QIODevice::WriteOnly));
     bool inputFailed = false;
-    QCOMPARE(cut.write(output, inputFailed), written);
-    QCOMPARE(inputFailed, !written);
-    output.close();
-    if (written) {
-        QVERIFY(output.open(QIODevice::ReadOnly));
-        QVERIFY(output.readAll() == rulesStream()); // the identity cut
-    }
+    QVERIFY(!cut.write(output, inputFailed));
+    QVERIFY(inputFailed);
 }
 
 void PgsTest::cutTimesMatchAPlainModel()
@@ -635,7 +617,7 @@ void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
     }
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
-    QCOMPARE(pgs::pgsCutSize(sets, cut, std::numeric_limits<qint64>::max()).written, qint64(written.size()));
+    QCOMPARE(pgs::pgsCutSize(sets, cut, std::numeric_limits<qint64>::max()), qint64(written.size()));
 }
 
 QTEST_GUILESS_MAIN(PgsTest)

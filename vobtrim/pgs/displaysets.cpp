@@ -1,6 +1,5 @@
 #include "pgs/displaysets.h"
 
-#include "cutlist/cutplan.h"
 #include "vobsub/readwindow.h"
 
 #include <QHash>
@@ -66,10 +65,9 @@ void replaceWindowRecord(QByteArray &records, const char *record)
 class StreamReader
 {
 public:
-    StreamReader(QIODevice &device, StreamProblem &problem, const CutPlan *plan)
+    StreamReader(QIODevice &device, StreamProblem &problem)
         : window(device, readBlockSize)
         , problem(problem)
-        , plan(plan)
     {
     }
 
@@ -97,12 +95,9 @@ private:
     bool addObjectFragment(const SegmentRef &segment, const char *payload);
     void resolveUses();
     void use(quint32 key, quint32 *marks);
-    void holdBytes(const SegmentRef &segment);
 
     ReadWindow window;
     StreamProblem &problem;
-    const CutPlan *plan;
-    bool previousHeldSubtitle = false;
     PgsStream stream;
     DisplaySet open;
     bool setOpen = false;
@@ -116,9 +111,6 @@ private:
 
 PgsStream StreamReader::read()
 {
-    // Room that is never touched takes no memory.
-    if (plan)
-        stream.held.reserve(int(qMin(window.size(), maxHeldBytes)));
     qint64 offset = 0;
     while (offset < window.size()) {
         qint64 next = 0;
@@ -172,7 +164,6 @@ bool StreamReader::readSegment(qint64 offset, qint64 &next)
     if (!hold(qint64(sizeof(SegmentRef)), offset))
         return false;
     open.segments.append(segment);
-    holdBytes(segment);
     switch (header.type) {
     case WindowDefinition:
         return addWindows(segment, payload);
@@ -202,12 +193,6 @@ bool StreamReader::startSet(const SegmentRef &segment, const char *payload)
     open.paletteOnly = (quint8(payload[pcs::paletteUpdate]) & paletteUpdateFlag) != 0;
     open.firstDefinition = stream.definitions.size();
     setOpen = true;
-    // A subtitle the plan keeps, or the set after one, which may end it.
-    const bool subtitle = open.showsObjects();
-    if (plan && ((subtitle && plan->place(open.pts, open.pts).kept) || (!subtitle && previousHeldSubtitle)))
-        open.heldAt = stream.held.size();
-    previousHeldSubtitle = subtitle && open.heldAt >= 0;
-    holdBytes(segment);
     // An epoch start begins with an empty decoder: nothing defined before it is shown again.
     if (open.state == EpochStart)
         epoch.clear();
@@ -263,23 +248,6 @@ void StreamReader::resolveUses()
         use(quint32(ObjectDefinition) << 16 | u16At(payload + at), objectMarks.data());
         at += (uchar(payload[at + 3]) & pcs::objectCroppedFlag) ? pcs::croppedObjectSize : pcs::objectSize;
     }
-}
-
-void StreamReader::holdBytes(const SegmentRef &segment)
-{
-    if (open.heldAt < 0 || !plan)
-        return;
-    const int size = segmentHeaderSize + segment.size;
-    if (held + stream.held.size() + size > maxHeldBytes) {
-        // Too much to hold: the cut reads the stream again instead.
-        stream.held = QByteArray();
-        for (DisplaySet &set : stream.sets)
-            set.heldAt = -1;
-        open.heldAt = -1;
-        plan = nullptr;
-        return;
-    }
-    stream.held.append(window.data(segment.offset), size);
 }
 
 int StreamReader::define(quint8 type, quint16 id)
@@ -349,10 +317,10 @@ bool StreamReader::addObjectFragment(const SegmentRef &segment, const char *payl
 
 } // namespace
 
-PgsStream readPgsStream(QIODevice &device, StreamProblem &problem, const CutPlan *plan)
+PgsStream readPgsStream(QIODevice &device, StreamProblem &problem)
 {
     problem = StreamProblem();
-    StreamReader reader(device, problem, plan);
+    StreamReader reader(device, problem);
     return reader.read();
 }
 

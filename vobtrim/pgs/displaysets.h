@@ -12,7 +12,6 @@
 #include <QVector>
 #include <QtGlobal>
 
-class CutPlan;
 class QIODevice;
 
 namespace pgs {
@@ -56,7 +55,6 @@ struct DisplaySet
     QVector<int> uses;
     int firstDefinition = 0; // the definitions it makes, in order
     int definitionCount = 0;
-    qint64 heldAt = -1; // where PgsStream::held holds its bytes, -1 when it doesn't
 
     // A set that shows objects is a subtitle; one that shows none clears the screen.
     bool showsObjects() const { return quint8(composition.at(pcs::objectCount)) > 0; }
@@ -76,7 +74,6 @@ struct PgsStream
 {
     QVector<DisplaySet> sets;
     QVector<Definition> definitions; // in stream order
-    QByteArray held;                 // the bytes of the sets a cut may keep, read in the walk
     qint64 heldBytes = 0;            // what these records take, as counted against maxHeldBytes
 };
 
@@ -93,9 +90,7 @@ struct StreamProblem
 constexpr qint64 maxHeldBytes = qint64(256) << 20;
 
 // Reads every display set of a seekable device open for reading. A lone end segment at the
-// start (the end of a set the stream doesn't hold) is passed over. With a plan, the bytes of
-// each subtitle it keeps and of the set after it are held as they are read, so that a cut
-// reads the stream once; while they fit in maxHeldBytes beside the records, else none.
-PgsStream readPgsStream(QIODevice &device, StreamProblem &problem, const CutPlan *plan = nullptr);
+// start (the end of a set the stream doesn't hold) is passed over.
+PgsStream readPgsStream(QIODevice &device, StreamProblem &problem);
 
 } // namespace pgs

@@ -34,13 +34,12 @@ PreparedCut preparePgsCut(const QString &inputPath, const QStringList &cutList)
     const qint64 inputSize = input.size();
     const QDateTime modified = QFileInfo(input).lastModified();
     pgs::StreamProblem problem;
-    const CutPlan plan(cutList, ticksPerMs);
-    const pgs::PgsStream stream = pgs::readPgsStream(input, problem, &plan);
+    const pgs::PgsStream stream = pgs::readPgsStream(input, problem);
     if (problem.readFailed) {
         prepared.problem.kind = InputProblem::Unreadable;
         return prepared;
     }
-    const pgs::PgsCut cut = pgs::cutDisplaySets(stream, plan);
+    const pgs::PgsCut cut = pgs::cutDisplaySets(stream, CutPlan(cutList, ticksPerMs));
     if (problem.offset < 0)
         problem = cut.problem;
     if (problem.offset >= 0) {
@@ -53,21 +52,18 @@ PreparedCut preparePgsCut(const QString &inputPath, const QStringList &cutList)
         prepared.problem.kind = InputProblem::PastPgsTime;
         return prepared;
     }
-    const pgs::CutSize size = pgs::pgsCutSize(stream, cut, maxOutputSize(inputSize));
-    if (size.written > maxOutputSize(inputSize)) {
+    if (pgs::pgsCutSize(stream, cut, maxOutputSize(inputSize)) > maxOutputSize(inputSize)) {
         prepared.problem.kind = InputProblem::PgsOutputTooLarge;
         return prepared;
     }
-    const bool readsAgain = size.readFromInput > 0;
     prepared.kept = cut.kept;
     prepared.total = cut.total;
-    prepared.write = [inputPath, inputSize, modified, readsAgain, stream, cut](QFile &output, bool &inputFailed) {
+    prepared.write = [inputPath, inputSize, modified, stream, cut](QFile &output, bool &inputFailed) {
         QFile input(inputPath);
         // Unbuffered: the writer reads straight into its own output buffer. The file is read
-        // again only for what the walk didn't hold, and only as it was when the walk read it.
-        inputFailed = readsAgain
-                      && (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || input.size() != inputSize
-                          || QFileInfo(input).lastModified() != modified);
+        // again only as it was when its headers were read.
+        inputFailed = !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || input.size() != inputSize
+                      || QFileInfo(input).lastModified() != modified;
         if (inputFailed)
             return false;
         const pgs::WriteResult result = pgs::writePgsCut(input, stream, cut, output);

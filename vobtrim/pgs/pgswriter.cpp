@@ -4,8 +4,6 @@
 
 #include <QIODevice>
 
-#include <cstring>
-
 #include <limits>
 
 namespace pgs {
@@ -27,9 +25,8 @@ class StreamWriter
 {
 public:
     // Without input and output, it only counts, up to limit.
-    StreamWriter(const PgsStream &stream, QIODevice *input, QIODevice *output, qint64 limit)
-        : stream(stream)
-        , input(input)
+    StreamWriter(QIODevice *input, QIODevice *output, qint64 limit)
+        : input(input)
         , output(output)
         , limit(limit)
     {
@@ -39,14 +36,13 @@ public:
 
     // Input sets written as they stood but for their times, whose bytes follow each other in
     // the input and fit in a block: one read, then only their times rewritten in place.
-    bool writeFollowing(const OutputSet *hows, int count);
+    bool writeFollowing(const QVector<DisplaySet> &sets, const OutputSet *hows, int count);
     // A rewritten input set, or one larger than a block.
-    bool writeSet(const DisplaySet &set, const OutputSet &how);
-    bool writeClearing(const DisplaySet &subtitle, const OutputSet &how);
+    bool writeSet(const PgsStream &stream, const DisplaySet &set, const OutputSet &how);
+    bool writeClearing(const PgsStream &stream, const DisplaySet &subtitle, const OutputSet &how);
     bool finish() { return ok() && flush(); }
 
     qint64 written = 0;
-    qint64 readFromInput = 0; // bytes the walk didn't hold
     bool readFailed = false;
     bool writeFailed = false;
 
@@ -61,39 +57,28 @@ private:
         segment.size = quint16(size);
         buffer += segmentHeaderBytes(segment);
     }
-    // Input bytes read straight into the buffer.
-    void read(qint64 offset, int size)
+    // Input bytes appended to the buffer, read straight into it.
+    void copy(qint64 offset, int size)
     {
         const int at = buffer.size();
         buffer.resize(at + size);
-        readFromInput += size;
-        if (input && ok() && ((input->pos() != offset && !input->seek(offset)) || input->read(buffer.data() + at, size) != size))
+        if (!input || !ok())
+            return;
+        if ((input->pos() != offset && !input->seek(offset)) || input->read(buffer.data() + at, size) != size)
             readFailed = true;
     }
-    // Input bytes of set `from` on, from what the walk held where it held them.
-    void copy(int from, qint64 offset, int size)
-    {
-        const DisplaySet &set = stream.sets.at(from);
-        const qint64 heldAt = set.heldAt + (offset - set.offset());
-        if (set.heldAt < 0 || heldAt + size > stream.held.size())
-            return read(offset, size);
-        const int at = buffer.size();
-        buffer.resize(at + size);
-        if (output)
-            std::memcpy(buffer.data() + at, stream.held.constData() + heldAt, size_t(size));
-    }
     // The segment's payload, as the input holds it.
-    void payload(int set, const SegmentRef &segment) { copy(set, segment.offset + segmentHeaderSize, segment.size); }
-    void movedSegment(int set, const SegmentRef &segment, qint64 shift)
+    void payload(const SegmentRef &segment) { copy(segment.offset + segmentHeaderSize, segment.size); }
+    void movedSegment(const SegmentRef &segment, qint64 shift)
     {
         const qint64 pts = movedPts(segment.pts, shift);
         header(segment.type, quint32(pts), quint32(movedDts(segment.dts, shift, pts)), segment.size);
-        payload(set, segment);
+        payload(segment);
     }
-    void carriedSegment(int set, const SegmentRef &segment, const OutputSet &how)
+    void carriedSegment(const SegmentRef &segment, const OutputSet &how)
     {
         header(segment.type, how.pts, how.dts, segment.size);
-        payload(set, segment);
+        payload(segment);
     }
     void carriedObject(const Definition &object, const OutputSet &how);
     void windows(const QByteArray &records, quint32 pts, quint32 dts)
@@ -112,28 +97,21 @@ private:
     }
     bool flushWhenFull() { return ok() && (buffer.size() < blockSize || flush()); }
 
-    const PgsStream &stream;
     QIODevice *input;
     QIODevice *output;
     const qint64 limit;
     QByteArray buffer;
 };
 
-bool StreamWriter::writeFollowing(const OutputSet *hows, int count)
+bool StreamWriter::writeFollowing(const QVector<DisplaySet> &sets, const OutputSet *hows, int count)
 {
-    const QVector<DisplaySet> &sets = stream.sets;
     const qint64 begin = sets.at(hows[0].set).offset();
     const qint64 size = sets.at(hows[count - 1].set).segments.last().end() - begin;
     if (buffer.size() + size > buffer.capacity() && !flush())
         return false;
     const int at = buffer.size();
-    // Held sets that follow each other in the input follow each other in what was held.
-    const DisplaySet &first = sets.at(hows[0].set);
-    if (first.heldAt >= 0 && sets.at(hows[count - 1].set).heldAt - first.heldAt == sets.at(hows[count - 1].set).offset() - begin)
-        copy(hows[0].set, begin, int(size));
-    else
-        read(begin, int(size));
-    for (int i = 0; i < count && output && ok(); ++i) {
+    copy(begin, int(size));
+    for (int i = 0; i < count && input && ok(); ++i) {
         for (const SegmentRef &segment : sets.at(hows[i].set).segments) {
             char *bytes = buffer.data() + at + (segment.offset - begin);
             SegmentHeader read;
@@ -156,17 +134,17 @@ void StreamWriter::carriedObject(const Definition &object, const OutputSet &how)
     for (int at = 0; at <= last; ++at) {
         const SegmentRef &fragment = object.segments.at(at);
         if (at == 0 || at == last || !carriesNoData(fragment))
-            carriedSegment(object.definedIn, fragment, how);
+            carriedSegment(fragment, how);
         if (!flushWhenFull())
             return;
     }
 }
 
-bool StreamWriter::writeSet(const DisplaySet &set, const OutputSet &how)
+bool StreamWriter::writeSet(const PgsStream &stream, const DisplaySet &set, const OutputSet &how)
 {
     if (!how.rewritten) {
         for (const SegmentRef &segment : set.segments) {
-            movedSegment(how.set, segment, how.shift);
+            movedSegment(segment, how.shift);
             if (!flushWhenFull())
                 return false;
         }
@@ -186,20 +164,20 @@ bool StreamWriter::writeSet(const DisplaySet &set, const OutputSet &how)
         if (definition.type == ObjectDefinition)
             carriedObject(definition, how);
         else
-            carriedSegment(definition.definedIn, definition.segments.first(), how);
+            carriedSegment(definition.segments.first(), how);
         if (!flushWhenFull())
             return false;
     }
     for (int i = 1; i < set.segments.size(); ++i) {
         if (set.segments.at(i).type != WindowDefinition)
-            movedSegment(how.set, set.segments.at(i), how.shift);
+            movedSegment(set.segments.at(i), how.shift);
         if (!flushWhenFull())
             return false;
     }
     return true;
 }
 
-bool StreamWriter::writeClearing(const DisplaySet &subtitle, const OutputSet &how)
+bool StreamWriter::writeClearing(const PgsStream &stream, const DisplaySet &subtitle, const OutputSet &how)
 {
     QByteArray composition = subtitle.composition.left(pcs::fixedSize);
     putU16(composition.data() + pcs::compositionNumber, quint16(u16At(composition.constData() + pcs::compositionNumber) + 1));
@@ -251,11 +229,11 @@ void writeAll(StreamWriter &writer, const PgsStream &stream, const PgsCut &cut)
         const int run = followingRunLength(stream.sets, cut.sets, at);
         bool written;
         if (run > 0)
-            written = writer.writeFollowing(cut.sets.constData() + at, run);
+            written = writer.writeFollowing(stream.sets, cut.sets.constData() + at, run);
         else if (how.kind == OutputSet::InputSet)
-            written = writer.writeSet(set, how);
+            written = writer.writeSet(stream, set, how);
         else
-            written = writer.writeClearing(set, how);
+            written = writer.writeClearing(stream, set, how);
         if (!written)
             return;
         at += qMax(run, 1);
@@ -267,18 +245,18 @@ void writeAll(StreamWriter &writer, const PgsStream &stream, const PgsCut &cut)
 
 WriteResult writePgsCut(QIODevice &input, const PgsStream &stream, const PgsCut &cut, QIODevice &output)
 {
-    StreamWriter writer(stream, &input, &output, std::numeric_limits<qint64>::max());
+    StreamWriter writer(&input, &output, std::numeric_limits<qint64>::max());
     writeAll(writer, stream, cut);
     if (writer.readFailed)
         return WriteResult::ReadFailed;
     return writer.writeFailed ? WriteResult::WriteFailed : WriteResult::Written;
 }
 
-CutSize pgsCutSize(const PgsStream &stream, const PgsCut &cut, qint64 limit)
+qint64 pgsCutSize(const PgsStream &stream, const PgsCut &cut, qint64 limit)
 {
-    StreamWriter writer(stream, nullptr, nullptr, limit);
+    StreamWriter writer(nullptr, nullptr, limit);
     writeAll(writer, stream, cut);
-    return CutSize{writer.written, writer.readFromInput};
+    return writer.written;
 }
 
 } // namespace pgs

@@ -13,18 +13,12 @@ namespace pgs {
 
 enum class WriteResult { Written, ReadFailed, WriteFailed };
 
-// input: the stream the sets were read from (open, seekable; read only for what the walk
-// didn't hold); output: open for writing. A read that comes short, or a segment header that
-// no longer reads as it did, is a read failure.
+// input: the stream the sets were read from (open, seekable); output: open for writing.
+// A read that comes short, or a segment header that no longer reads as it did, is a read
+// failure.
 WriteResult writePgsCut(QIODevice &input, const PgsStream &stream, const PgsCut &cut, QIODevice &output);
 
-struct CutSize
-{
-    qint64 written = 0;       // once past the limit, some number past it
-    qint64 readFromInput = 0; // of those, the bytes that the walk didn't hold
-};
-
-// What writePgsCut would write, counted up to limit without reading or writing.
-CutSize pgsCutSize(const PgsStream &stream, const PgsCut &cut, qint64 limit);
+// The bytes writePgsCut would write; once past limit, some number past it.
+qint64 pgsCutSize(const PgsStream &stream, const PgsCut &cut, qint64 limit);
 
 } // namespace pgs
