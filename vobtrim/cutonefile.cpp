@@ -40,10 +40,9 @@ bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputP
         printLine(tr("Couldn't write to %1.").arg(outputPath));
         return false;
     }
-    bool inputFailed = false;
-    if (!cut.write(output, inputFailed) || !commitReplacement(output, outputPath)) {
+    if (!cut.write(output) || !commitReplacement(output, outputPath)) {
         discardReplacement(output);
-        printLine(inputFailed ? tr("Couldn't read subtitle file: %1").arg(inputPath) : tr("Couldn't write to %1.").arg(outputPath));
+        printLine(*cut.inputFailed ? tr("Couldn't read subtitle file: %1").arg(inputPath) : tr("Couldn't write to %1.").arg(outputPath));
         return false;
     }
     printLine(tr("Created %1.").arg(outputPath));

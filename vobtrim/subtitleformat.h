@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QFile;
 
@@ -34,9 +35,10 @@ struct PreparedCut
     InputProblem problem;
     qint64 kept = 0;
     qint64 total = 0;
-    // Writes the whole cut to output (open, empty); false when a read or write fails,
-    // inputFailed true when it was the input's read.
-    std::function<bool(QFile &output, bool &inputFailed)> write;
+    // Writes the whole cut to output (open, empty); false when a read or write fails.
+    std::function<bool(QFile &output)> write;
+    // Set by a failed write when it was the input's read that failed.
+    std::shared_ptr<bool> inputFailed = std::make_shared<bool>(false);
 };
 
 struct SubtitleFormat

@@ -61,7 +61,8 @@ QString timeText(quint32 pts)
 }
 
 // "I2@500E+o1+p0+w0": input set 2 at 500 ms, made an epoch start carrying object 1,
-// palette 0 and window 0; "C@3500": a new clearing set.
+// palette 0 and window 0 ("R" instead of "E": rewritten, its composition state kept);
+// "C@3500": a new clearing set.
 QString described(const pgs::PgsCut &cut, const pgs::PgsStream &stream)
 {
     QStringList words;
@@ -444,9 +445,8 @@ void PgsTest::aFileThatShrankIsAReadFailure()
     QVERIFY(file.resize(100));
     QFile output(folder.filePath(QStringLiteral("out.sup")));
     QVERIFY(output.open(QIODevice::WriteOnly));
-    bool inputFailed = false;
-    QVERIFY(!cut.write(output, inputFailed));
-    QVERIFY(inputFailed);
+    QVERIFY(!cut.write(output));
+    QVERIFY(*cut.inputFailed);
 }
 
 void PgsTest::cutTimesMatchAPlainModel()

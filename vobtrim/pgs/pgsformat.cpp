@@ -58,16 +58,17 @@ PreparedCut preparePgsCut(const QString &inputPath, const QStringList &cutList)
     }
     prepared.kept = cut.kept;
     prepared.total = cut.total;
-    prepared.write = [inputPath, inputSize, modified, stream, cut](QFile &output, bool &inputFailed) {
+    const std::shared_ptr<bool> inputFailed = prepared.inputFailed;
+    prepared.write = [inputPath, inputSize, modified, stream, cut, inputFailed](QFile &output) {
         QFile input(inputPath);
         // Unbuffered: the writer reads straight into its own output buffer. The file is read
         // again only as it was when its headers were read.
-        inputFailed = !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || input.size() != inputSize
-                      || QFileInfo(input).lastModified() != modified;
-        if (inputFailed)
+        *inputFailed = !input.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || input.size() != inputSize
+                       || QFileInfo(input).lastModified() != modified;
+        if (*inputFailed)
             return false;
         const pgs::WriteResult result = pgs::writePgsCut(input, stream, cut, output);
-        inputFailed = result == pgs::WriteResult::ReadFailed;
+        *inputFailed = result == pgs::WriteResult::ReadFailed;
         return result == pgs::WriteResult::Written;
     };
     return prepared;

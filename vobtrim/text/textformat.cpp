@@ -37,7 +37,7 @@ PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList,
     prepared.kept = placed->size();
     prepared.total = track->cues.size();
     const auto write = syntax.write;
-    prepared.write = [file, track, placed, write](QFile &output, bool &) {
+    prepared.write = [file, track, placed, write](QFile &output) {
         TextSink sink(output, *file);
         write(file->text, *track, *placed, sink);
         return sink.finish();
