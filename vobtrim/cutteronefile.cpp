@@ -36,7 +36,7 @@ bool Cutter::runOneFileSteps(const SubtitleFormat &format, const QString &inputP
     }
     if (!cut.write(output) || !commitReplacement(output, outputPath)) {
         discardReplacement(output);
-        printLine(tr("Couldn't write to %1.").arg(outputPath));
+        printLine(*cut.inputFailed ? tr("Couldn't read subtitle file: %1").arg(inputPath) : tr("Couldn't write to %1.").arg(outputPath));
         return false;
     }
     printLine(tr("Created %1.").arg(outputPath));

@@ -30,6 +30,9 @@ QString pgsRefusalLine(const InputProblem &problem, const QString &inputPath)
     if (problem.kind == InputProblem::PastPgsTime)
         return QCoreApplication::translate("Cutter", "Cut moves a subtitle of %1 past 13:15:21:858, the most PGS can hold.")
             .arg(inputPath);
+    if (problem.kind == InputProblem::PgsOutputTooLarge)
+        return QCoreApplication::translate("Cutter", "Cut of %1 would write more than twice its size plus 1 MiB.")
+            .arg(inputPath);
     return QString();
 }
 

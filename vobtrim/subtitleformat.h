@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class QFile;
 
@@ -21,7 +22,8 @@ struct InputProblem
         Unreadable,        // can't be opened or read
         UnreadableCue,     // text: where = the block's first line (from 1), text = that line
         UnreadableSegment, // PGS: where = byte offset, text = a short reason
-        PastPgsTime        // PGS: a moved PTS doesn't fit in 32 bits
+        PastPgsTime,       // PGS: a moved PTS doesn't fit in 32 bits
+        PgsOutputTooLarge  // PGS: the cut would write more than twice the input's size plus 1 MiB
     };
     Kind kind = None;
     qint64 where = 0;
@@ -36,6 +38,8 @@ struct PreparedCut
     qint64 total = 0;
     // Writes the whole cut to output (open, empty); false when a read or write fails.
     std::function<bool(QFile &output)> write;
+    // Set by a failed write when it was the input's read that failed.
+    std::shared_ptr<bool> inputFailed = std::make_shared<bool>(false);
 };
 
 struct SubtitleFormat

@@ -1,7 +1,10 @@
 // PGS streams (.sup) cut end to end: console lines, exit codes, every output byte against
 // files checked with samples/check-pgs-cut.sh (a model of the cut, ffprobe and mkvmerge),
 // that same check run on each output, and refusals that write nothing.
+#include "../vobtrim/pgsstream.h"
 #include "vobtrimrun.h"
+
+#include <QTime>
 
 using namespace vobtrim;
 
@@ -28,6 +31,28 @@ constexpr int paletteDefinitionAt = 55;
 constexpr int objectDefinitionAt = 90;
 constexpr int firstEndAt = 6228;
 
+QString timeCode(int ms)
+{
+    return QTime(0, 0).addMSecs(ms).toString(QStringLiteral("hh:mm:ss:zzz"));
+}
+
+// One 480 KB object that sets of one epoch show, and small epochs after them; the cut
+// alternates between the two, so every kept set of the first epoch needs the object again.
+void recarriedObject(QByteArray &stream, QString &cutList)
+{
+    using namespace pgstest;
+    stream = composition(0, epochStart, {1}) + window(0) + palette(0, 0) + fragmentedObject(0, 1, 8, 60000) + endOfSet(0);
+    for (int n = 1; n <= 12; ++n)
+        stream += showingSet(1000 * n, {1});
+    QStringList ranges;
+    for (int n = 1; n <= 12; ++n) {
+        stream += fullSet(100000 + 1000 * n, 2);
+        ranges << timeCode(1000 * n) + QLatin1Char('-') + timeCode(1000 * n + 500)
+               << timeCode(100000 + 1000 * n) + QLatin1Char('-') + timeCode(100000 + 1000 * n + 500);
+    }
+    cutList = ranges.join(QLatin1Char(','));
+}
+
 } // namespace
 
 class VobtrimPgsTest : public QObject
@@ -39,6 +64,8 @@ private slots:
     void cuts();
     void refusals_data();
     void refusals();
+    void cutsThatKeepTheInput_data();
+    void cutsThatKeepTheInput();
 };
 
 void VobtrimPgsTest::cuts_data()
@@ -122,6 +149,49 @@ void VobtrimPgsTest::refusals_data()
     QTest::newRow("clearing set past 32 bits") << simple << "10:00:00:000-23:15:00:000,00:00:00:000-00:00:25:000"
                                                << "Cut moves a subtitle of %1 past 13:15:21:858, the most PGS can hold.";
     QTest::newRow("empty file") << QByteArray() << everything << "Couldn't read subtitle file: %1";
+    QByteArray recarried;
+    QString alternating;
+    recarriedObject(recarried, alternating);
+    QTest::newRow("a cut past twice the input and 1 MiB") << recarried << alternating
+                                                          << "Cut of %1 would write more than twice its size plus 1 MiB.";
+    // A set that defines 256 windows, cut from the set before it: one window definition can't
+    // count them.
+    const quint32 t = pgstest::ticks(1000);
+    QTest::newRow("256 windows in a rewritten set")
+        << pgstest::fullSet(0, 2) + pgstest::composition(t, pgstest::normal, {1}) + pgstest::windows(t, 256)
+               + pgstest::palette(t, 0) + pgstest::object(t, 1, 0) + pgstest::endOfSet(t)
+        << "00:00:00:500-00:00:02:000"
+        << "Subtitle file %1 has an unreadable segment at byte 116: a cut set would define more than 255 windows";
+}
+
+void VobtrimPgsTest::cutsThatKeepTheInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("cutList");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<int>("kept");
+    const QByteArray simple = pgsSample(QStringLiteral("simple.sup"));
+    QTest::newRow("a lone end segment before the first set is passed over")
+        << pgstest::endOfSet(0) + simple << "00:00:00:000-01:00:00:000" << simple << 10;
+    // Its last set (composition, window definition, end: 60 bytes) cleared the last subtitle.
+    const QByteArray openLast = simple.left(simple.size() - 60);
+    QTest::newRow("an open last subtitle in a range past the PGS maximum stays open")
+        << openLast << "00:00:00:000-23:59:59:999" << openLast << 10;
+}
+
+void VobtrimPgsTest::cutsThatKeepTheInput()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(QString, cutList);
+    QFETCH(QByteArray, output);
+    QFETCH(int, kept);
+    WorkFolder folder;
+    folder.write(QStringLiteral("film.sup"), input);
+    const ToolRun run = folder.run({QStringLiteral("film.sup"), cutList, QStringLiteral("out")});
+    QVERIFY(run.finished);
+    QCOMPARE(linesOf(run), pgsSuccessLines(QStringLiteral("film.sup"), QStringLiteral("out/film_cut.sup"), kept, kept));
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(bytesOf(folder.path(QStringLiteral("out/film_cut.sup"))) == output);
 }
 
 void VobtrimPgsTest::refusals()

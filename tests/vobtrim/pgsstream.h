@@ -87,4 +87,46 @@ inline QByteArray showingSet(int ms, const QVector<int> &objects, quint8 state =
     return composition(pts, state, objects) + endOfSet(pts);
 }
 
+// A composition showing objects 0 .. count - 1, object n in window n.
+inline QByteArray crowdedComposition(quint32 pts, quint8 state, int count)
+{
+    QByteArray payload = be16(1920) + be16(1080) + char(0x10) + be16(7) + char(state) + char(0) + char(0) + char(count);
+    for (int n = 0; n < count; ++n)
+        payload += be16(n) + char(n) + char(0) + be16(100) + be16(900);
+    return segment(pcs, pts, 0, payload);
+}
+
+// Window definitions of windows 0 .. count - 1, at most 255 to a segment.
+inline QByteArray windows(quint32 pts, int count)
+{
+    QByteArray bytes;
+    for (int first = 0; first < count; first += 255) {
+        const int inSegment = qMin(255, count - first);
+        QByteArray payload(1, char(inSegment));
+        for (int n = first; n < first + inSegment; ++n)
+            payload += char(n) + be16(10 * n) + be16(900) + be16(8) + be16(8);
+        bytes += segment(wds, pts, 0, payload);
+    }
+    return bytes;
+}
+
+// An object of `fragments` segments after its first, each `dataBytes` long past its 4-byte
+// header (0: fragments that carry no data).
+inline QByteArray fragmentedObject(quint32 pts, int id, int fragments, int dataBytes)
+{
+    QByteArray bytes = object(pts, id, 0, 0x80);
+    for (int n = 1; n <= fragments; ++n)
+        bytes += segment(ods, pts, 0, be16(id) + char(0) + char(n == fragments ? 0x40 : 0) + QByteArray(dataBytes, char(n)));
+    return bytes;
+}
+
+// How many of a stream's segments are of the type.
+inline int segmentCount(const QByteArray &stream, quint8 type)
+{
+    int count = 0;
+    for (int at = 0; at + 13 <= stream.size(); at += 13 + qFromBigEndian<quint16>(stream.constData() + at + 11))
+        count += quint8(stream.at(at + 10)) == type;
+    return count;
+}
+
 } // namespace pgstest

@@ -4,15 +4,18 @@
 #include "cutlist/cutplan.h"
 #include "pgs/displaysets.h"
 #include "pgs/pgscut.h"
+#include "pgs/pgsformat.h"
 #include "pgs/pgswriter.h"
 #include "pgsstream.h"
 
 #include <QBuffer>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTime>
 
 #include <algorithm>
+#include <limits>
 
 using namespace pgstest;
 
@@ -20,24 +23,23 @@ Q_DECLARE_METATYPE(QVector<qint64>)
 
 namespace {
 
-QVector<pgs::DisplaySet> readAll(const QByteArray &stream, pgs::StreamProblem &problem)
+pgs::PgsStream readAll(const QByteArray &stream, pgs::StreamProblem &problem)
 {
     QBuffer buffer;
     buffer.setData(stream);
     buffer.open(QIODevice::ReadOnly);
-    return pgs::readDisplaySets(buffer, problem);
+    return pgs::readPgsStream(buffer, problem);
 }
 
 // The stream's cut as the writer writes it from the stream's read sets; false when it fails.
-bool writeCut(const QByteArray &stream, const QVector<pgs::DisplaySet> &sets, const pgs::PgsCut &cut,
-              QByteArray &written)
+bool writeCut(const QByteArray &stream, const pgs::PgsStream &sets, const pgs::PgsCut &cut, QByteArray &written)
 {
     QBuffer input;
     input.setData(stream);
     input.open(QIODevice::ReadOnly);
     QBuffer output;
     output.open(QIODevice::WriteOnly);
-    const bool ok = pgs::writePgsCut(input, sets, cut, output);
+    const bool ok = pgs::writePgsCut(input, sets, cut, output) == pgs::WriteResult::Written;
     written = output.data();
     return ok;
 }
@@ -59,8 +61,9 @@ QString timeText(quint32 pts)
 }
 
 // "I2@500E+o1+p0+w0": input set 2 at 500 ms, made an epoch start carrying object 1,
-// palette 0 and window 0; "C@3500": a new clearing set.
-QString described(const pgs::PgsCut &cut, const QByteArray &stream)
+// palette 0 and window 0 ("R" instead of "E": rewritten, its composition state kept);
+// "C@3500": a new clearing set.
+QString described(const pgs::PgsCut &cut, const pgs::PgsStream &stream)
 {
     QStringList words;
     for (const pgs::OutputSet &set : cut.sets) {
@@ -71,20 +74,32 @@ QString described(const pgs::PgsCut &cut, const QByteArray &stream)
         QString word = QStringLiteral("I%1@").arg(set.set) + timeText(set.pts);
         if (set.becomesEpochStart)
             word += QLatin1Char('E');
+        else if (set.rewritten)
+            word += QLatin1Char('R');
         QStringList carried;
         for (int at = 0; at < set.carriedWindows.size(); at += 9)
             carried.append(QStringLiteral("w%1").arg(int(uchar(set.carriedWindows.at(at)))));
-        for (const pgs::SegmentRef &segment : set.carriedSegments) {
-            const QByteArray payload = stream.mid(int(segment.offset) + 13, 2);
-            if (segment.type == pds)
-                carried.append(QStringLiteral("p%1").arg(int(uchar(payload.at(0)))));
-            else
-                carried.append(QStringLiteral("o%1").arg(qFromBigEndian<quint16>(payload.constData())));
+        for (int definition : set.carriedDefinitions) {
+            const pgs::Definition &carriedOne = stream.definitions.at(definition);
+            carried.append((carriedOne.type == pds ? QStringLiteral("p%1") : QStringLiteral("o%1")).arg(carriedOne.id));
         }
         carried.sort();
         for (const QString &item : carried)
             word += QLatin1Char('+') + item;
         words.append(word);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// "w0@0 p0@0 o1@0": the window, palette and object ids set `set` shows, each with the set
+// that defined it.
+QString uses(const pgs::PgsStream &stream, int set)
+{
+    QStringList words;
+    for (int use : stream.sets.at(set).uses) {
+        const pgs::Definition &definition = stream.definitions.at(use);
+        const char letter = definition.type == wds ? 'w' : definition.type == pds ? 'p' : 'o';
+        words.append(QStringLiteral("%1%2@%3").arg(QLatin1Char(letter)).arg(definition.id).arg(definition.definedIn));
     }
     return words.join(QLatin1Char(' '));
 }
@@ -99,9 +114,19 @@ private slots:
     void readerRefuses_data();
     void readerRefuses();
     void readerRefusesAStreamOfMoreThanAMillionSets();
+    void readerHoldsEachSetInProportionToItsBytes();
+    void readerRefusesAStreamPastWhatItMayHold();
     void readerResolvesWhatASetShows();
     void cutRules_data();
     void cutRules();
+    void cutsOfCraftedStreams_data();
+    void cutsOfCraftedStreams();
+    void anObjectShownInManyRangesIsCarriedOnce();
+    void fragmentsWithoutDataAreNotCarried();
+    void aWindowCountPastAByteIsRefused();
+    void aStreamThatChangedIsAReadFailure_data();
+    void aStreamThatChangedIsAReadFailure();
+    void aFileThatShrankIsAReadFailure();
     void cutTimesMatchAPlainModel();
     void movedDts_data();
     void movedDts();
@@ -142,6 +167,10 @@ void PgsTest::readerRefuses_data()
         << "object definition continues no object";
     QTest::newRow("unknown type") << composition(0, epochStart, {}) + segment(0x18, 0, 0, "x") + endOfSet(0)
                                   << qint64(24) << "unknown segment type 0x18";
+    QTest::newRow("a lone end segment before the first set is passed over") << endOfSet(0) + first + clearing
+                                                                           << qint64(-1) << QString();
+    QTest::newRow("an end segment between sets") << first + endOfSet(0) + clearing << qint64(116)
+                                                 << "end of display set outside a display set";
 }
 
 void PgsTest::readerRefuses()
@@ -150,10 +179,10 @@ void PgsTest::readerRefuses()
     QFETCH(qint64, offset);
     QFETCH(QString, what);
     pgs::StreamProblem problem;
-    const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
+    const pgs::PgsStream read = readAll(stream, problem);
     QCOMPARE(problem.offset, offset);
     QCOMPARE(problem.what, what);
-    QCOMPARE(sets.size(), offset < 0 && !stream.isEmpty() ? 2 : 0);
+    QCOMPARE(read.sets.size(), offset < 0 && !stream.isEmpty() ? 2 : 0);
 }
 
 void PgsTest::readerRefusesAStreamOfMoreThanAMillionSets()
@@ -167,14 +196,44 @@ void PgsTest::readerRefusesAStreamOfMoreThanAMillionSets()
     for (int i = 1; i < 1000001; ++i)
         stream += set;
     pgs::StreamProblem problem;
-    QVERIFY(readAll(stream, problem).isEmpty());
+    QVERIFY(readAll(stream, problem).sets.isEmpty());
     QCOMPARE(problem.offset, qint64(37) * 1000000);
     QCOMPARE(problem.what, QStringLiteral("more than 1000000 display sets"));
     // One set fewer reads.
     stream.chop(37);
     problem = pgs::StreamProblem();
-    QCOMPARE(readAll(stream, problem).size(), 1000000);
+    QCOMPARE(readAll(stream, problem).sets.size(), 1000000);
     QCOMPARE(problem.offset, qint64(-1));
+}
+
+void PgsTest::readerHoldsEachSetInProportionToItsBytes()
+{
+    // Sets that each show 255 objects in 255 windows, all defined once.
+    QByteArray stream = crowdedComposition(0, epochStart, 255) + windows(0, 255) + endOfSet(0);
+    const QByteArray set = crowdedComposition(0, normal, 255) + endOfSet(0);
+    QCOMPARE(set.size(), 13 + 11 + 255 * 8 + 13);
+    for (int n = 0; n < 1000; ++n)
+        stream += set;
+    pgs::StreamProblem problem;
+    const pgs::PgsStream read = readAll(stream, problem);
+    QCOMPARE(problem.offset, qint64(-1));
+    QCOMPARE(read.sets.size(), 1001);
+    QCOMPARE(read.sets.last().uses.size(), 255); // its windows; no palette or object is defined
+    QVERIFY2(read.heldBytes < 3 * qint64(stream.size()), qPrintable(QString::number(read.heldBytes)));
+}
+
+void PgsTest::readerRefusesAStreamPastWhatItMayHold()
+{
+    // 70,000 such sets (148 MB) hold more than 256 MiB.
+    const QByteArray set = crowdedComposition(0, normal, 255) + endOfSet(0);
+    QByteArray stream;
+    stream.reserve(set.size() * 70000);
+    for (int n = 0; n < 70000; ++n)
+        stream += set;
+    pgs::StreamProblem problem;
+    QVERIFY(readAll(stream, problem).sets.isEmpty());
+    QCOMPARE(problem.what, QStringLiteral("display sets take more than 256 MiB to hold"));
+    QVERIFY(problem.offset > 0 && problem.offset < stream.size());
 }
 
 void PgsTest::readerResolvesWhatASetShows()
@@ -186,22 +245,20 @@ void PgsTest::readerResolvesWhatASetShows()
                               + object(t, 1, 0, 0x00) + object(t, 1, 0, 0x40) + endOfSet(t) // 0..
                               + showingSet(2000, {1}) + fullSet(3000, 2) + showingSet(4000, {1});
     pgs::StreamProblem problem;
-    const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
+    const pgs::PgsStream read = readAll(stream, problem);
+    const QVector<pgs::DisplaySet> &sets = read.sets;
     QCOMPARE(problem.offset, qint64(-1));
     QCOMPARE(sets.size(), 4);
     QCOMPARE(sets.at(0).segments.size(), 7);
     QCOMPARE(sets.at(1).pts, ticks(2000));
     QVERIFY(sets.at(1).showsObjects());
-    QCOMPARE(sets.at(1).definitionUses.size(), 2); // palette 0, object 1
-    const pgs::DefinitionUse &objectUse = sets.at(1).definitionUses.at(1);
-    QCOMPARE(objectUse.definedIn, 0);
-    QCOMPARE(objectUse.segments.size(), 3);
-    QCOMPARE(objectUse.segments.at(0).offset, qint64(32 + 23 + 20)); // after composition, window, palette
-    QCOMPARE(sets.at(1).windowUses.size(), 1);
-    QCOMPARE(sets.at(1).windowUses.at(0).definedIn, 0);
-    QCOMPARE(sets.at(3).definitionUses.at(0).definedIn, 2); // palette 0 of the new epoch
-    QCOMPARE(sets.at(3).definitionUses.at(1).definedIn, -1);
-    QCOMPARE(sets.at(3).windowUses.at(0).definedIn, 2);
+    // Window 0, palette 0, object 1, as set 0 defined them.
+    QCOMPARE(uses(read, 1), QStringLiteral("w0@0 p0@0 o1@0"));
+    const pgs::Definition &object = read.definitions.at(sets.at(1).uses.at(2));
+    QCOMPARE(object.segments.size(), 3);
+    QCOMPARE(object.segments.at(0).offset, qint64(32 + 23 + 20)); // after composition, window, palette
+    // A new epoch: object 1 is no longer defined.
+    QCOMPARE(uses(read, 3), QStringLiteral("w0@2 p0@2"));
 }
 
 void PgsTest::cutRules_data()
@@ -221,11 +278,14 @@ void PgsTest::cutRules_data()
         << "00:00:06:200-00:00:10:000" << "I6@300E+o1+w0 I7@1800" << 1;
     QTest::newRow("overlapping: the first range in list order keeps")
         << "00:00:02:500-00:00:04:500,00:00:00:000-00:00:10:000"
-        << "I2@500E+o1+p0+w0 I3@1500 C@2000 I0@3000 I1@4000 I5@8000E+o1+p0+w0 I6@8500 I7@10000" << 5;
+        << "I2@500E+o1+p0+w0 I3@1500 C@2000 I0@3000 I1@4000 I5@8000 I6@8500 I7@10000" << 5;
     QTest::newRow("next subtitle kept by another range: a new clearing set")
         << "00:00:06:500-00:00:10:000,00:00:00:000-00:00:07:000"
         << "I6@0E+o1+w0 I7@1500 I0@4500 I1@5500 I2@6500 I3@7500 I4@8500 I5@9500 C@10000" << 5;
     QTest::newRow("keeps nothing") << "00:00:09:000-00:00:10:000" << "" << 0;
+    // Set 1 redefines window 0 as it was; nothing else the run shows was redefined.
+    QTest::newRow("a run whose decoder holds all it shows carries nothing")
+        << "00:00:00:000-00:00:01:500,00:00:02:500-00:00:03:500" << "I0@1000 C@1500 I2@2000 C@2500" << 2;
 }
 
 void PgsTest::cutRules()
@@ -235,13 +295,158 @@ void PgsTest::cutRules()
     QFETCH(int, kept);
     const QByteArray stream = rulesStream();
     pgs::StreamProblem problem;
-    const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
-    QCOMPARE(sets.size(), 8);
-    const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan(cutList.split(QLatin1Char(',')), 90));
-    QCOMPARE(described(cut, stream), output);
+    const pgs::PgsStream read = readAll(stream, problem);
+    QCOMPARE(read.sets.size(), 8);
+    const pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan(cutList.split(QLatin1Char(',')), 90));
+    QCOMPARE(described(cut, read), output);
     QCOMPARE(cut.kept, qint64(kept));
     QCOMPARE(cut.total, qint64(5));
     QVERIFY(!cut.pastMaxTime);
+}
+
+void PgsTest::cutsOfCraftedStreams_data()
+{
+    QTest::addColumn<QByteArray>("stream");
+    QTest::addColumn<QString>("cutList");
+    QTest::addColumn<QString>("output"); // as cutRules describes it; empty when refused
+    const QByteArray openLast = fullSet(1000, 1) + clearingSet(2000) + showingSet(3000, {1});
+    QTest::newRow("times that go back: every kept subtitle ends")
+        << fullSet(5000, 1) + fullSet(3000, 2) + clearingSet(7000) << "00:00:00:000-00:00:15:000"
+        << "I1@3000 C@5000 I0@5000 C@5000";
+    QTest::newRow("an open last subtitle, a range past the PGS maximum: stays open")
+        << openLast << "00:00:00:000-23:59:59:999" << "I0@1000 I1@2000 I2@3000";
+    QTest::newRow("an open last subtitle, a range inside it: ends at the range's end")
+        << openLast << "00:00:00:000-00:00:10:000" << "I0@1000 I1@2000 I2@3000 C@10000";
+    QTest::newRow("an open last subtitle moved past the PGS maximum: refused")
+        << openLast << "10:00:00:000-23:59:59:999,00:00:00:000-00:00:10:000" << "";
+    QTest::newRow("a dropped set redefined the object: carried")
+        << fullSet(1000, 1) + composition(ticks(2000), normal, {1}) + object(ticks(2000), 1, 1) + endOfSet(ticks(2000))
+               + showingSet(3000, {1})
+        << "00:00:00:000-00:00:01:500,00:00:02:500-00:00:04:000" << "I0@1000 C@1500 I2@2000R+o1 C@3000";
+    // Set 3's epoch start empties the decoder: set 2 needs palette 0 and object 1 again (its
+    // window 0 is defined as set 3 defined it).
+    QTest::newRow("an epoch start between: carried again")
+        << fullSet(1000, 1) + showingSet(2000, {1}) + showingSet(2500, {1}) + fullSet(3000, 2)
+        << "00:00:02:000-00:00:02:400,00:00:03:000-00:00:04:000,00:00:02:400-00:00:03:000"
+        << "I1@0E+o1+p0+w0 C@400 I3@400 C@1400 I2@1500R+o1+p0 C@2000";
+}
+
+void PgsTest::cutsOfCraftedStreams()
+{
+    QFETCH(QByteArray, stream);
+    QFETCH(QString, cutList);
+    QFETCH(QString, output);
+    pgs::StreamProblem problem;
+    const pgs::PgsStream read = readAll(stream, problem);
+    QCOMPARE(problem.offset, qint64(-1));
+    const pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan(cutList.split(QLatin1Char(',')), 90));
+    QCOMPARE(cut.pastMaxTime, output.isEmpty());
+    if (!output.isEmpty())
+        QCOMPARE(described(cut, read), output);
+}
+
+// One 480 KB object shown by 200 sets, cut by 100 ranges of one set each: its 9 fragments
+// go out once, with the first set.
+void PgsTest::anObjectShownInManyRangesIsCarriedOnce()
+{
+    QByteArray stream = composition(0, epochStart, {1}) + window(0) + palette(0, 0)
+                        + fragmentedObject(0, 1, 8, 60000) + endOfSet(0);
+    QStringList cutList;
+    for (int n = 1; n <= 200; ++n) {
+        stream += showingSet(1000 * n, {1});
+        if (n % 2 == 0)
+            cutList.append(QTime(0, 0).addMSecs(1000 * n).toString(QStringLiteral("hh:mm:ss:zzz")) + QLatin1Char('-')
+                           + QTime(0, 0).addMSecs(1000 * n + 500).toString(QStringLiteral("hh:mm:ss:zzz")));
+    }
+    pgs::StreamProblem problem;
+    const pgs::PgsStream read = readAll(stream, problem);
+    const pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan(cutList, 90));
+    QCOMPARE(cut.kept, qint64(100));
+    QByteArray written;
+    QVERIFY(writeCut(stream, read, cut, written));
+    QCOMPARE(segmentCount(written, ods), 9);
+    QCOMPARE(segmentCount(written, pcs), 200); // each subtitle and its clearing set
+    QCOMPARE(pgs::pgsCutSize(read, cut, std::numeric_limits<qint64>::max()), qint64(written.size()));
+    QVERIFY(written.size() < 2 * stream.size());
+}
+
+// An object in a first fragment, 5,000 that carry nothing, and a last one that carries
+// nothing: carried as its first and last.
+void PgsTest::fragmentsWithoutDataAreNotCarried()
+{
+    const QByteArray stream = composition(0, epochStart, {1}) + window(0) + palette(0, 0) + fragmentedObject(0, 1, 5001, 0)
+                              + endOfSet(0) + showingSet(1000, {1});
+    pgs::StreamProblem problem;
+    const pgs::PgsStream read = readAll(stream, problem);
+    const pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan({QStringLiteral("00:00:00:500-00:00:02:000")}, 90));
+    QCOMPARE(described(cut, read), QStringLiteral("I1@500E+o1+p0+w0 C@1500"));
+    QByteArray written;
+    QVERIFY(writeCut(stream, read, cut, written));
+    QCOMPARE(segmentCount(written, ods), 2);
+    // It reads back as the same object: its first fragment, then its last.
+    const pgs::PgsStream reread = readAll(written, problem);
+    QCOMPARE(problem.offset, qint64(-1));
+    QCOMPARE(uses(reread, 0), QStringLiteral("w0@0 p0@0 o1@0"));
+    QCOMPARE(reread.definitions.at(reread.sets.at(0).uses.at(2)).segments.size(), 2);
+}
+
+// Set 1 defines 256 windows in two segments; cut from it, it becomes an epoch start whose
+// one window definition can't count them.
+void PgsTest::aWindowCountPastAByteIsRefused()
+{
+    const quint32 t = ticks(1000);
+    const QByteArray first = fullSet(0, 2);
+    const QByteArray stream = first + composition(t, normal, {1}) + windows(t, 256) + palette(t, 0) + object(t, 1, 0)
+                              + endOfSet(t);
+    pgs::StreamProblem problem;
+    const pgs::PgsStream read = readAll(stream, problem);
+    QCOMPARE(problem.offset, qint64(-1));
+    pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan({QStringLiteral("00:00:00:500-00:00:02:000")}, 90));
+    QCOMPARE(cut.problem.offset, qint64(first.size()));
+    QCOMPARE(cut.problem.what, QStringLiteral("a cut set would define more than 255 windows"));
+    // Kept with the set before it, it is copied as it stood.
+    cut = pgs::cutDisplaySets(read, CutPlan({QStringLiteral("00:00:00:000-00:00:02:000")}, 90));
+    QCOMPARE(cut.problem.offset, qint64(-1));
+}
+
+void PgsTest::aStreamThatChangedIsAReadFailure_data()
+{
+    QTest::addColumn<QByteArray>("changed");
+    const QByteArray stream = rulesStream();
+    QTest::newRow("shorter") << stream.left(stream.size() - 30);
+    QTest::newRow("a segment's size changed") << QByteArray(stream).replace(116 + 11, 2, QByteArray("\x00\x05", 2));
+}
+
+void PgsTest::aStreamThatChangedIsAReadFailure()
+{
+    QFETCH(QByteArray, changed);
+    const QByteArray stream = rulesStream();
+    pgs::StreamProblem problem;
+    const pgs::PgsStream read = readAll(stream, problem);
+    const pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan({QStringLiteral("00:00:00:000-00:00:10:000")}, 90));
+    QBuffer input;
+    input.setData(changed);
+    input.open(QIODevice::ReadOnly);
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    QCOMPARE(int(pgs::writePgsCut(input, read, cut, output)), int(pgs::WriteResult::ReadFailed));
+}
+
+void PgsTest::aFileThatShrankIsAReadFailure()
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("film.sup"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(rulesStream());
+    file.close();
+    const PreparedCut cut = preparePgsCut(path, {QStringLiteral("00:00:00:000-00:00:10:000")});
+    QCOMPARE(cut.problem.kind, InputProblem::None);
+    QVERIFY(file.resize(100));
+    QFile output(folder.filePath(QStringLiteral("out.sup")));
+    QVERIFY(output.open(QIODevice::WriteOnly));
+    QVERIFY(!cut.write(output));
+    QVERIFY(*cut.inputFailed);
 }
 
 void PgsTest::cutTimesMatchAPlainModel()
@@ -262,7 +467,8 @@ void PgsTest::cutTimesMatchAPlainModel()
             t += 1 + random.bounded(200000);
         }
         pgs::StreamProblem problem;
-        QVector<pgs::DisplaySet> sets = readAll(stream, problem);
+        pgs::PgsStream read = readAll(stream, problem);
+        QVector<pgs::DisplaySet> &sets = read.sets;
         for (int i = 0; i < sets.size(); ++i)
             sets[i].pts = quint32(times.at(i));
         QStringList cutList;
@@ -293,7 +499,7 @@ void PgsTest::cutTimesMatchAPlainModel()
         }
         std::stable_sort(model.begin(), model.end(), [](const Kept &a, const Kept &b) { return a.start < b.start; });
 
-        const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan(cutList, 90));
+        const pgs::PgsCut cut = pgs::cutDisplaySets(read, CutPlan(cutList, 90));
         QVector<Kept> written;
         for (int o = 0; o < cut.sets.size(); ++o) {
             const pgs::OutputSet &set = cut.sets.at(o);
@@ -339,12 +545,13 @@ void PgsTest::writtenEpochStartRereadsAsAFullSet()
     // the window, its own palette and the object it shows.
     const QByteArray stream = rulesStream();
     pgs::StreamProblem problem;
-    const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
+    const pgs::PgsStream sets = readAll(stream, problem);
     const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan({QStringLiteral("00:00:06:200-00:00:06:900")}, 90));
     QByteArray bytes;
     QVERIFY(writeCut(stream, sets, cut, bytes));
 
-    const QVector<pgs::DisplaySet> written = readAll(bytes, problem);
+    const pgs::PgsStream rereadStream = readAll(bytes, problem);
+    const QVector<pgs::DisplaySet> &written = rereadStream.sets;
     QCOMPARE(problem.offset, qint64(-1));
     QCOMPARE(written.size(), 2);
     QCOMPARE(written.at(0).pts, ticks(300));
@@ -354,9 +561,7 @@ void PgsTest::writtenEpochStartRereadsAsAFullSet()
     for (const pgs::SegmentRef &segment : written.at(0).segments)
         types.append(segment.type);
     QCOMPARE(types, (QVector<quint8>{pcs, wds, ods, pds, end}));
-    QCOMPARE(written.at(0).definitionUses.at(0).definedIn, 0);
-    QCOMPARE(written.at(0).definitionUses.at(1).definedIn, 0);
-    QCOMPARE(written.at(0).windowUses.at(0).definedIn, 0);
+    QCOMPARE(uses(rereadStream, 0), QStringLiteral("w0@0 p0@0 o1@0"));
     // A new clearing set at the range's end: no objects, the window in use.
     QCOMPARE(written.at(1).pts, ticks(700));
     QVERIFY(!written.at(1).showsObjects());
@@ -396,8 +601,8 @@ void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
     QFETCH(QByteArray, stream);
     QFETCH(int, setCount);
     pgs::StreamProblem problem;
-    const QVector<pgs::DisplaySet> sets = readAll(stream, problem);
-    QCOMPARE(sets.size(), setCount);
+    const pgs::PgsStream sets = readAll(stream, problem);
+    QCOMPARE(sets.sets.size(), setCount);
     const pgs::PgsCut cut = pgs::cutDisplaySets(sets, CutPlan({QStringLiteral("00:00:00:500-00:01:00:000")}, 90));
     QByteArray written;
     QVERIFY(writeCut(stream, sets, cut, written));
@@ -412,6 +617,7 @@ void PgsTest::setsKeptAsTheyWereChangeOnlyInTheirTimes()
     }
     QCOMPARE(written.size(), expected.size());
     QVERIFY(written == expected);
+    QCOMPARE(pgs::pgsCutSize(sets, cut, std::numeric_limits<qint64>::max()), qint64(written.size()));
 }
 
 QTEST_GUILESS_MAIN(PgsTest)

@@ -1,11 +1,11 @@
 #include "pgs/displaysets.h"
 
-#include "pgs/segments.h"
 #include "vobsub/readwindow.h"
 
 #include <QHash>
 #include <QIODevice>
 
+#include <cstring>
 #include <utility>
 
 namespace pgs {
@@ -15,27 +15,23 @@ namespace {
 // Holds the largest segment; a larger block would save a few reads but cost a page fault
 // for each further page it touches.
 constexpr int readBlockSize = 1 << 18;
-// What one stream may make the reader hold. A record is kept per display set and per
-// segment, so a crafted stream of tiny sets or segments would otherwise take memory in
-// proportion to its size (a 4 GiB one, many GB). A film's stream has a few thousand sets;
-// a set on every frame of a 4-hour, 60 fps video is under a million.
+// Besides the bytes held, the counts: a film's stream has a few thousand sets; a set on
+// every frame of a 4-hour, 60 fps video is under a million.
 constexpr int maxDisplaySets = 1000000;
 constexpr qint64 maxHeldSegments = 8000000;
+// What a container's heap block costs beyond its elements.
+constexpr qint64 blockOverhead = 32;
 
 // What the decoder holds within one epoch: the latest definition of each id.
 struct EpochState
 {
-    QHash<quint8, WindowUse> windows;
-    QHash<quint8, DefinitionUse> palettes;
-    QHash<quint16, DefinitionUse> objects;
-    QHash<quint16, QVector<SegmentRef>> unfinishedObjects; // first fragment seen, last not yet
+    QHash<quint32, int> defined;    // Definition::key() -> definition
+    QHash<quint16, int> unfinished; // object id -> definition whose last fragment is still to come
 
     void clear()
     {
-        windows.clear();
-        palettes.clear();
-        objects.clear();
-        unfinishedObjects.clear();
+        defined.clear();
+        unfinished.clear();
     }
 };
 
@@ -55,52 +51,15 @@ int compositionObjectsEnd(const char *payload, int size)
     return at;
 }
 
-void replaceWindowRecord(QByteArray &records, const QByteArray &record)
+void replaceWindowRecord(QByteArray &records, const char *record)
 {
     for (int at = 0; at < records.size(); at += wds::windowSize) {
-        if (records.at(at) == record.at(0)) {
-            records.replace(at, wds::windowSize, record);
+        if (records.at(at) == record[0]) {
+            records.replace(at, wds::windowSize, record, wds::windowSize);
             return;
         }
     }
-    records.append(record);
-}
-
-// The windows, palette and objects a set shows, as the epoch last defined them.
-void resolveUses(DisplaySet &set, const EpochState &epoch)
-{
-    const char *payload = set.composition.constData();
-    const int count = uchar(payload[pcs::objectCount]);
-    if (count == 0)
-        return;
-    DefinitionUse palette;
-    palette.type = PaletteDefinition;
-    palette.id = uchar(payload[pcs::paletteId]);
-    palette = epoch.palettes.value(quint8(palette.id), palette);
-    set.definitionUses.append(palette);
-    int at = pcs::fixedSize;
-    for (int i = 0; i < count; ++i) {
-        const quint16 objectId = u16At(payload + at);
-        const quint8 windowId = quint8(payload[at + 2]);
-        at += (uchar(payload[at + 3]) & pcs::objectCroppedFlag) ? pcs::croppedObjectSize : pcs::objectSize;
-        bool seen = false;
-        for (const DefinitionUse &use : qAsConst(set.definitionUses))
-            seen = seen || (use.type == ObjectDefinition && use.id == objectId);
-        if (!seen) {
-            DefinitionUse object;
-            object.type = ObjectDefinition;
-            object.id = objectId;
-            set.definitionUses.append(epoch.objects.value(objectId, object));
-        }
-        seen = false;
-        for (const WindowUse &use : qAsConst(set.windowUses))
-            seen = seen || use.id == windowId;
-        if (!seen) {
-            WindowUse window;
-            window.id = windowId;
-            set.windowUses.append(epoch.windows.value(windowId, window));
-        }
-    }
+    records.append(record, wds::windowSize);
 }
 
 class StreamReader
@@ -112,7 +71,7 @@ public:
     {
     }
 
-    QVector<DisplaySet> read();
+    PgsStream read();
 
 private:
     bool refuse(qint64 offset, const QString &what)
@@ -122,35 +81,49 @@ private:
         problem.readFailed = window.readFailed();
         return false;
     }
+    bool hold(qint64 bytes, qint64 offset)
+    {
+        held += bytes;
+        return held <= maxHeldBytes || refuse(offset, QStringLiteral("display sets take more than %1 MiB to hold").arg(maxHeldBytes >> 20));
+    }
     bool readSegment(qint64 offset, qint64 &next);
     bool startSet(const SegmentRef &segment, const char *payload);
+    bool endSet(const SegmentRef &segment);
+    int define(quint8 type, quint16 id);
     bool addWindows(const SegmentRef &segment, const char *payload);
     bool addPalette(const SegmentRef &segment, const char *payload);
     bool addObjectFragment(const SegmentRef &segment, const char *payload);
+    void resolveUses();
+    void use(quint32 key, quint32 *marks);
 
     ReadWindow window;
     StreamProblem &problem;
-    QVector<DisplaySet> sets;
+    PgsStream stream;
     DisplaySet open;
     bool setOpen = false;
     EpochState epoch;
     qint64 heldSegments = 0;
+    qint64 held = 0;
+    // Which ids the open set already uses: the set's number + 1 where it does.
+    QVector<quint32> objectMarks = QVector<quint32>(65536, 0);
+    QVector<quint32> windowMarks = QVector<quint32>(256, 0);
 };
 
-QVector<DisplaySet> StreamReader::read()
+PgsStream StreamReader::read()
 {
     qint64 offset = 0;
     while (offset < window.size()) {
         qint64 next = 0;
         if (!readSegment(offset, next))
-            return QVector<DisplaySet>();
+            return PgsStream();
         offset = next;
     }
     if (setOpen) {
         refuse(window.size(), QStringLiteral("display set has no end segment"));
-        return QVector<DisplaySet>();
+        return PgsStream();
     }
-    return sets;
+    stream.heldBytes = held;
+    return std::move(stream);
 }
 
 bool StreamReader::readSegment(qint64 offset, qint64 &next)
@@ -179,59 +152,46 @@ bool StreamReader::readSegment(qint64 offset, qint64 &next)
         // A composition while a set is open: that set never ended, and ends here.
         if (setOpen)
             return refuse(offset, QStringLiteral("display set has no end segment"));
-        if (sets.size() >= maxDisplaySets)
+        if (stream.sets.size() >= maxDisplaySets)
             return refuse(offset, QStringLiteral("more than %1 display sets").arg(maxDisplaySets));
         return startSet(segment, payload);
     }
+    // A stream cut out of a longer one may begin with the end of a set it doesn't hold.
+    if (!setOpen && header.type == EndOfDisplaySet && offset == 0)
+        return true;
     if (!setOpen)
         return refuse(offset, QStringLiteral("%1 outside a display set").arg(QLatin1String(segmentTypeName(header.type))));
+    if (!hold(qint64(sizeof(SegmentRef)), offset))
+        return false;
+    open.segments.append(segment);
     switch (header.type) {
     case WindowDefinition:
-        if (!addWindows(segment, payload))
-            return false;
-        break;
+        return addWindows(segment, payload);
     case PaletteDefinition:
-        if (!addPalette(segment, payload))
-            return false;
-        break;
+        return addPalette(segment, payload);
     case ObjectDefinition:
-        if (!addObjectFragment(segment, payload))
-            return false;
-        break;
+        return addObjectFragment(segment, payload);
     case EndOfDisplaySet:
-        open.segments.append(segment);
-        // An object whose last fragment never came is what its fragments hold.
-        for (auto fragments = epoch.unfinishedObjects.cbegin(); fragments != epoch.unfinishedObjects.cend(); ++fragments) {
-            DefinitionUse object;
-            object.type = ObjectDefinition;
-            object.id = fragments.key();
-            object.definedIn = sets.size();
-            object.segments = fragments.value();
-            epoch.objects.insert(object.id, object);
-        }
-        epoch.unfinishedObjects.clear();
-        resolveUses(open, epoch);
-        sets.append(std::move(open));
-        open = DisplaySet();
-        setOpen = false;
-        return true;
-    default:
-        return refuse(offset, QStringLiteral("unknown segment type 0x%1").arg(header.type, 2, 16, QLatin1Char('0')));
+        return endSet(segment);
     }
-    open.segments.append(segment);
-    return true;
+    return refuse(offset, QStringLiteral("unknown segment type 0x%1").arg(header.type, 2, 16, QLatin1Char('0')));
 }
 
 bool StreamReader::startSet(const SegmentRef &segment, const char *payload)
 {
     if (segment.size < pcs::fixedSize || compositionObjectsEnd(payload, segment.size) < 0)
         return refuse(segment.offset, QStringLiteral("presentation composition too short"));
+    // The set itself, its composition, its segments, windows and uses, each at most in
+    // proportion to the set's own bytes.
+    if (!hold(qint64(sizeof(DisplaySet)) + 4 * blockOverhead + segment.size + qint64(sizeof(SegmentRef)), segment.offset))
+        return false;
     open.segments.append(segment);
     open.composition = QByteArray(payload, segment.size);
     open.pts = segment.pts;
     open.dts = segment.dts;
     open.state = quint8(payload[pcs::compositionState]) & compositionStateMask;
     open.paletteOnly = (quint8(payload[pcs::paletteUpdate]) & paletteUpdateFlag) != 0;
+    open.firstDefinition = stream.definitions.size();
     setOpen = true;
     // An epoch start begins with an empty decoder: nothing defined before it is shown again.
     if (open.state == EpochStart)
@@ -239,18 +199,80 @@ bool StreamReader::startSet(const SegmentRef &segment, const char *payload)
     return true;
 }
 
+bool StreamReader::endSet(const SegmentRef &segment)
+{
+    // An object whose last fragment never came is what its fragments hold.
+    for (auto object = epoch.unfinished.cbegin(); object != epoch.unfinished.cend(); ++object)
+        epoch.defined.insert(stream.definitions.at(object.value()).key(), object.value());
+    epoch.unfinished.clear();
+    // Uses: at most one window per composition object and the palette.
+    const int objects = uchar(open.composition.at(pcs::objectCount));
+    if (!hold(qint64(sizeof(int)) * (2 * objects + 1), segment.offset))
+        return false;
+    resolveUses();
+    open.definitionCount = stream.definitions.size() - open.firstDefinition;
+    stream.sets.append(std::move(open));
+    open = DisplaySet();
+    setOpen = false;
+    return true;
+}
+
+void StreamReader::use(quint32 key, quint32 *marks)
+{
+    const quint32 mark = quint32(stream.sets.size()) + 1;
+    const quint16 id = quint16(key);
+    if (marks && marks[id] == mark)
+        return;
+    if (marks)
+        marks[id] = mark;
+    const int definition = epoch.defined.value(key, -1);
+    if (definition >= 0)
+        open.uses.append(definition);
+}
+
+// The windows, palette and objects the open set shows, as the epoch last defined them.
+void StreamReader::resolveUses()
+{
+    const char *payload = open.composition.constData();
+    const int count = uchar(payload[pcs::objectCount]);
+    if (count == 0)
+        return;
+    int at = pcs::fixedSize;
+    for (int i = 0; i < count; ++i) {
+        use(quint32(WindowDefinition) << 16 | uchar(payload[at + 2]), windowMarks.data());
+        at += (uchar(payload[at + 3]) & pcs::objectCroppedFlag) ? pcs::croppedObjectSize : pcs::objectSize;
+    }
+    use(quint32(PaletteDefinition) << 16 | uchar(payload[pcs::paletteId]), nullptr);
+    at = pcs::fixedSize;
+    for (int i = 0; i < count; ++i) {
+        use(quint32(ObjectDefinition) << 16 | u16At(payload + at), objectMarks.data());
+        at += (uchar(payload[at + 3]) & pcs::objectCroppedFlag) ? pcs::croppedObjectSize : pcs::objectSize;
+    }
+}
+
+int StreamReader::define(quint8 type, quint16 id)
+{
+    Definition definition;
+    definition.type = type;
+    definition.id = id;
+    definition.definedIn = stream.sets.size();
+    stream.definitions.append(definition);
+    return stream.definitions.size() - 1;
+}
+
 bool StreamReader::addWindows(const SegmentRef &segment, const char *payload)
 {
     const int count = segment.size > 0 ? uchar(payload[0]) : -1;
     if (count < 0 || segment.size < 1 + count * wds::windowSize)
         return refuse(segment.offset, QStringLiteral("window definition too short"));
+    if (!hold(count * (qint64(sizeof(Definition)) + wds::windowSize), segment.offset))
+        return false;
     for (int i = 0; i < count; ++i) {
-        WindowUse window;
-        window.record = QByteArray(payload + 1 + i * wds::windowSize, wds::windowSize);
-        window.id = quint8(window.record.at(0));
-        window.definedIn = sets.size();
-        epoch.windows.insert(window.id, window);
-        replaceWindowRecord(open.windows, window.record);
+        const char *record = payload + 1 + i * wds::windowSize;
+        const int at = define(WindowDefinition, uchar(record[0]));
+        std::memcpy(stream.definitions[at].window, record, wds::windowSize);
+        epoch.defined.insert(stream.definitions.at(at).key(), at);
+        replaceWindowRecord(open.windows, record);
     }
     return true;
 }
@@ -259,12 +281,11 @@ bool StreamReader::addPalette(const SegmentRef &segment, const char *payload)
 {
     if (segment.size < pds::headerSize)
         return refuse(segment.offset, QStringLiteral("palette definition too short"));
-    DefinitionUse palette;
-    palette.type = PaletteDefinition;
-    palette.id = quint8(payload[0]);
-    palette.definedIn = sets.size();
-    palette.segments.append(segment);
-    epoch.palettes.insert(quint8(palette.id), palette);
+    if (!hold(qint64(sizeof(Definition)) + blockOverhead + qint64(sizeof(SegmentRef)), segment.offset))
+        return false;
+    const int at = define(PaletteDefinition, uchar(payload[0]));
+    stream.definitions[at].segments.append(segment);
+    epoch.defined.insert(stream.definitions.at(at).key(), at);
     return true;
 }
 
@@ -274,28 +295,29 @@ bool StreamReader::addObjectFragment(const SegmentRef &segment, const char *payl
         return refuse(segment.offset, QStringLiteral("object definition too short"));
     const quint16 id = u16At(payload);
     const quint8 sequence = quint8(payload[3]);
+    // Twice a fragment: a vector's room grows ahead of what it holds.
+    if (!hold(2 * qint64(sizeof(SegmentRef)), segment.offset))
+        return false;
+    int at = epoch.unfinished.value(id, -1);
     if (sequence & ods::firstInSequence) {
-        epoch.unfinishedObjects.insert(id, QVector<SegmentRef>{segment});
-    } else {
-        auto fragments = epoch.unfinishedObjects.find(id);
-        if (fragments == epoch.unfinishedObjects.end())
-            return refuse(segment.offset, QStringLiteral("object definition continues no object"));
-        fragments->append(segment);
+        if (!hold(qint64(sizeof(Definition)) + blockOverhead, segment.offset))
+            return false;
+        at = define(ObjectDefinition, id);
+        epoch.unfinished.insert(id, at);
+    } else if (at < 0) {
+        return refuse(segment.offset, QStringLiteral("object definition continues no object"));
     }
+    stream.definitions[at].segments.append(segment);
     if (sequence & ods::lastInSequence) {
-        DefinitionUse object;
-        object.type = ObjectDefinition;
-        object.id = id;
-        object.definedIn = sets.size();
-        object.segments = epoch.unfinishedObjects.take(id);
-        epoch.objects.insert(id, object);
+        epoch.unfinished.remove(id);
+        epoch.defined.insert(stream.definitions.at(at).key(), at);
     }
     return true;
 }
 
 } // namespace
 
-QVector<DisplaySet> readDisplaySets(QIODevice &device, StreamProblem &problem)
+PgsStream readPgsStream(QIODevice &device, StreamProblem &problem)
 {
     problem = StreamProblem();
     StreamReader reader(device, problem);

@@ -1,8 +1,11 @@
 // A PGS stream read once, header by header, into display sets: a presentation composition
 // up to its end segment, with the byte ranges of its segments, what it shows and, for each
-// window, palette and object it shows, where that was last defined in its epoch. Bitmap and
-// palette bytes are never held: the writer copies them from the stream.
+// window, palette and object it shows, which definition in its epoch that is. Bitmap and
+// palette bytes are never held: the writer copies them from the stream. What a set holds is
+// in proportion to its own segments, and the whole is capped (maxHeldBytes).
 #pragma once
+
+#include "pgs/segments.h"
 
 #include <QByteArray>
 #include <QString>
@@ -22,25 +25,19 @@ struct SegmentRef
     quint32 pts = 0;
     quint32 dts = 0;
 
-    qint64 end() const { return offset + 13 + size; }
+    qint64 end() const { return offset + segmentHeaderSize + size; }
 };
 
-// A window as its definition gives it (window_id, x, y, width, height: 9 bytes).
-struct WindowUse
+// One definition of a window, a palette or an object, made by one display set.
+struct Definition
 {
-    quint8 id = 0;
-    int definedIn = -1; // display set of the latest definition, -1 when none in the epoch
-    QByteArray record;
-};
-
-// A palette or an object a set shows, and the segments of its latest definition
-// (an object split over several segments has them all, in order).
-struct DefinitionUse
-{
-    quint8 type = 0; // PaletteDefinition or ObjectDefinition
+    quint8 type = 0; // WindowDefinition, PaletteDefinition or ObjectDefinition
     quint16 id = 0;
-    int definedIn = -1;
-    QVector<SegmentRef> segments;
+    int definedIn = -1;                // the display set that made it
+    char window[wds::windowSize] = {}; // a window: its record (window_id, x, y, width, height)
+    QVector<SegmentRef> segments;      // a palette: its segment; an object: its fragments in order
+
+    quint32 key() const { return quint32(type) << 16 | id; }
 };
 
 struct DisplaySet
@@ -52,12 +49,32 @@ struct DisplaySet
     quint8 state = 0;            // composition_state
     bool paletteOnly = false;
     QByteArray windows;          // window records this set defines, the latest per id
-    QVector<WindowUse> windowUses;
-    QVector<DefinitionUse> definitionUses; // its palette, then its objects
+    // The definitions it shows, as its epoch last made them (indexes into
+    // PgsStream::definitions): its windows, its palette, its objects. An id the epoch never
+    // defined is left out.
+    QVector<int> uses;
+    int firstDefinition = 0; // the definitions it makes, in order
+    int definitionCount = 0;
 
     // A set that shows objects is a subtitle; one that shows none clears the screen.
-    bool showsObjects() const { return quint8(composition.at(10)) > 0; }
+    bool showsObjects() const { return quint8(composition.at(pcs::objectCount)) > 0; }
     qint64 offset() const { return segments.first().offset; }
+};
+
+} // namespace pgs
+
+// Qt's containers move these by memcpy when they grow: a film has thousands of sets.
+Q_DECLARE_TYPEINFO(pgs::SegmentRef, Q_PRIMITIVE_TYPE);
+Q_DECLARE_TYPEINFO(pgs::Definition, Q_MOVABLE_TYPE);
+Q_DECLARE_TYPEINFO(pgs::DisplaySet, Q_MOVABLE_TYPE);
+
+namespace pgs {
+
+struct PgsStream
+{
+    QVector<DisplaySet> sets;
+    QVector<Definition> definitions; // in stream order
+    qint64 heldBytes = 0;            // what these records take, as counted against maxHeldBytes
 };
 
 // Why a stream is refused: where the bad segment starts (or, for a set without end
@@ -69,17 +86,11 @@ struct StreamProblem
     bool readFailed = false; // the device failed, not the stream
 };
 
-} // namespace pgs
+// The most the records of one stream may take: a film's stream takes a few MB.
+constexpr qint64 maxHeldBytes = qint64(256) << 20;
 
-// Qt's containers move these by memcpy when they grow: a film has thousands of sets.
-Q_DECLARE_TYPEINFO(pgs::SegmentRef, Q_PRIMITIVE_TYPE);
-Q_DECLARE_TYPEINFO(pgs::WindowUse, Q_MOVABLE_TYPE);
-Q_DECLARE_TYPEINFO(pgs::DefinitionUse, Q_MOVABLE_TYPE);
-Q_DECLARE_TYPEINFO(pgs::DisplaySet, Q_MOVABLE_TYPE);
-
-namespace pgs {
-
-// Reads every display set of a seekable device open for reading.
-QVector<DisplaySet> readDisplaySets(QIODevice &device, StreamProblem &problem);
+// Reads every display set of a seekable device open for reading. A lone end segment at the
+// start (the end of a set the stream doesn't hold) is passed over.
+PgsStream readPgsStream(QIODevice &device, StreamProblem &problem);
 
 } // namespace pgs

@@ -3,9 +3,10 @@
 #include "cutlist/cutplan.h"
 #include "pgs/segments.h"
 
-#include <QSet>
+#include <QHash>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace pgs {
@@ -14,6 +15,7 @@ namespace {
 
 // The end passed for a subtitle no later set ends: its range's end comes first.
 constexpr qint64 noEnd = std::numeric_limits<qint64>::max() / 4;
+constexpr int maxWindows = 255; // number_of_windows is a byte
 
 struct KeptSubtitle
 {
@@ -54,43 +56,72 @@ bool fitsAll(const OutputSet &output, const DisplaySet &displaySet, qint64 newCl
     return true;
 }
 
-// Marks where runs of consecutive input sets start and gathers what each run start carries.
-void markRuns(QVector<OutputSet> &outputs, const QVector<DisplaySet> &sets)
+// What the output's decoder holds: the definition of each window, palette and object id.
+class DecoderState
 {
-    int runStart = -1;     // output index of the current run's first set
-    int previousSet = -1;  // input index of the last input set written
-    QSet<quint32> carried; // type << 16 | id, of the current run
-    for (int at = 0; at < outputs.size(); ++at) {
-        OutputSet &output = outputs[at];
+public:
+    explicit DecoderState(const QVector<Definition> &definitions)
+        : definitions(definitions)
+    {
+    }
+    void clear() { held.clear(); }
+    void define(int definition) { held.insert(definitions.at(definition).key(), definition); }
+    // Whether it holds this definition, or for a window one of the same record.
+    bool holds(int definition) const
+    {
+        const Definition &wanted = definitions.at(definition);
+        const int at = held.value(wanted.key(), -1);
+        if (at == definition)
+            return true;
+        return at >= 0 && wanted.type == WindowDefinition
+               && std::memcmp(definitions.at(at).window, wanted.window, wds::windowSize) == 0;
+    }
+
+private:
+    const QVector<Definition> &definitions;
+    QHash<quint32, int> held;
+};
+
+// Marks where runs of consecutive input sets start, and follows what the output's decoder
+// holds set by set: a run start carries what its run shows from before the run where the
+// decoder holds something else, so one definition is copied again only where needed.
+void markRuns(PgsCut &cut, const PgsStream &stream)
+{
+    DecoderState decoder(stream.definitions);
+    int runStart = -1;
+    int previousSet = -1; // input index of the last input set written
+    for (int at = 0; at < cut.sets.size(); ++at) {
+        OutputSet &output = cut.sets[at];
         if (output.kind != OutputSet::InputSet)
             continue;
-        const DisplaySet &set = sets.at(output.set);
-        if (output.set != previousSet + 1) {
+        const DisplaySet &set = stream.sets.at(output.set);
+        if (runStart < 0 || output.set != previousSet + 1) {
             runStart = at;
-            carried.clear();
-            output.becomesEpochStart = set.state != EpochStart;
+            // A cut that drops the stream's start begins a new epoch there.
+            output.becomesEpochStart = previousSet < 0 && output.set > 0 && set.state != EpochStart;
+            output.rewritten = output.becomesEpochStart || (previousSet >= 0 && set.paletteOnly);
         }
         previousSet = output.set;
-        if (runStart < 0)
-            continue; // the stream's own beginning: nothing was dropped before it
-        OutputSet &start = outputs[runStart];
-        const int firstInRun = start.set;
-        for (const WindowUse &window : set.windowUses) {
-            if (window.definedIn < 0 || window.definedIn >= firstInRun)
+        if (output.becomesEpochStart || set.state == EpochStart)
+            decoder.clear();
+        OutputSet &start = cut.sets[runStart];
+        for (int use : set.uses) {
+            const Definition &definition = stream.definitions.at(use);
+            if (definition.definedIn >= start.set || decoder.holds(use))
                 continue;
-            if (!carried.contains(quint32(WindowDefinition) << 16 | window.id)) {
-                carried.insert(quint32(WindowDefinition) << 16 | window.id);
-                start.carriedWindows.append(window.record);
-            }
+            if (definition.type == WindowDefinition)
+                start.carriedWindows.append(definition.window, wds::windowSize);
+            else
+                start.carriedDefinitions.append(use);
+            start.rewritten = true;
+            decoder.define(use);
         }
-        for (const DefinitionUse &use : set.definitionUses) {
-            if (use.definedIn < 0 || use.definedIn >= firstInRun)
-                continue;
-            const quint32 key = quint32(use.type) << 16 | use.id;
-            if (!carried.contains(key)) {
-                carried.insert(key);
-                start.carriedSegments += use.segments;
-            }
+        for (int made = set.firstDefinition; made < set.firstDefinition + set.definitionCount; ++made)
+            decoder.define(made);
+        const int windows = (stream.sets.at(start.set).windows.size() + start.carriedWindows.size()) / wds::windowSize;
+        if (windows > maxWindows && cut.problem.offset < 0) {
+            cut.problem.offset = stream.sets.at(start.set).offset();
+            cut.problem.what = QStringLiteral("a cut set would define more than %1 windows").arg(maxWindows);
         }
     }
 }
@@ -109,8 +140,9 @@ qint64 movedDts(quint32 dts, qint64 shift, qint64 movedPtsOfSegment)
     return qMin(movedPtsOfSegment, qMax<qint64>(0, qint64(dts) + shift));
 }
 
-PgsCut cutDisplaySets(const QVector<DisplaySet> &sets, const CutPlan &plan)
+PgsCut cutDisplaySets(const PgsStream &stream, const CutPlan &plan)
 {
+    const QVector<DisplaySet> &sets = stream.sets;
     PgsCut cut;
     QVector<KeptSubtitle> kept;
     for (int i = 0; i < sets.size(); ++i) {
@@ -136,11 +168,9 @@ PgsCut cutDisplaySets(const QVector<DisplaySet> &sets, const CutPlan &plan)
             cut.pastMaxTime = true;
 
         const int next = i + 1;
-        if (next < sets.size() && sets.at(next).showsObjects()) {
-            const Placement nextPlacement = plan.place(sets.at(next).pts, sets.at(next).pts);
-            if (nextPlacement.kept && nextPlacement.range == placement.range)
-                continue; // the next set ends it, and comes right after it
-        }
+        // The next set ends it when it is the next one out: times that go back put it elsewhere.
+        if (k + 1 < kept.size() && kept.at(k + 1).set == next && kept.at(k + 1).placement.range == placement.range)
+            continue;
         // Nothing ends the input's last subtitle, and a range open to the end doesn't either.
         if (placement.openEnd && next >= sets.size() && k + 1 == kept.size())
             continue;
@@ -154,13 +184,15 @@ PgsCut cutDisplaySets(const QVector<DisplaySet> &sets, const CutPlan &plan)
             cut.sets.append(inputSet(next, shift, sets.at(next)));
             if (!fitsAll(cut.sets.last(), sets.at(next), 0))
                 cut.pastMaxTime = true;
-        } else {
+        } else if (next < sets.size() || k + 1 < kept.size() || end <= qint64(maxTimestamp)) {
             cut.sets.append(newClearing(i, end, sets.at(i)));
             if (!fitsAll(cut.sets.last(), sets.at(i), end))
                 cut.pastMaxTime = true;
         }
+        // else: the input leaves its last subtitle open, and the range ends past what PGS
+        // can hold: it stays open.
     }
-    markRuns(cut.sets, sets);
+    markRuns(cut, stream);
     return cut;
 }
 

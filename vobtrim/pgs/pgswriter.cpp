@@ -4,6 +4,8 @@
 
 #include <QIODevice>
 
+#include <limits>
+
 namespace pgs {
 
 namespace {
@@ -13,12 +15,20 @@ namespace {
 // buffer's pages, each a page fault when first touched, stay few.
 constexpr int blockSize = 1 << 18;
 
+// An object fragment holding nothing past its id, version and sequence flags.
+bool carriesNoData(const SegmentRef &fragment)
+{
+    return fragment.size <= ods::headerSize;
+}
+
 class StreamWriter
 {
 public:
-    StreamWriter(QIODevice &input, QIODevice &output)
+    // Without input and output, it only counts, up to limit.
+    StreamWriter(QIODevice *input, QIODevice *output, qint64 limit)
         : input(input)
         , output(output)
+        , limit(limit)
     {
         // Reserved: emptying the buffer keeps its memory.
         buffer.reserve(blockSize + 2 * 65536);
@@ -27,12 +37,17 @@ public:
     // Input sets written as they stood but for their times, whose bytes follow each other in
     // the input and fit in a block: one read, then only their times rewritten in place.
     bool writeFollowing(const QVector<DisplaySet> &sets, const OutputSet *hows, int count);
-    // An input set that becomes an epoch start, or one larger than a block.
-    bool writeSet(const DisplaySet &set, const OutputSet &how);
-    bool writeClearing(const DisplaySet &subtitle, const OutputSet &how);
-    bool finish() { return ok && flush(); }
+    // A rewritten input set, or one larger than a block.
+    bool writeSet(const PgsStream &stream, const DisplaySet &set, const OutputSet &how);
+    bool writeClearing(const PgsStream &stream, const DisplaySet &subtitle, const OutputSet &how);
+    bool finish() { return ok() && flush(); }
+
+    qint64 written = 0;
+    bool readFailed = false;
+    bool writeFailed = false;
 
 private:
+    bool ok() const { return !readFailed && !writeFailed && written <= limit; }
     void header(quint8 type, quint32 pts, quint32 dts, int size)
     {
         SegmentHeader segment;
@@ -47,8 +62,10 @@ private:
     {
         const int at = buffer.size();
         buffer.resize(at + size);
-        if (!ok || (input.pos() != offset && !input.seek(offset)) || input.read(buffer.data() + at, size) != size)
-            ok = false;
+        if (!input || !ok())
+            return;
+        if ((input->pos() != offset && !input->seek(offset)) || input->read(buffer.data() + at, size) != size)
+            readFailed = true;
     }
     // The segment's payload, as the input holds it.
     void payload(const SegmentRef &segment) { copy(segment.offset + segmentHeaderSize, segment.size); }
@@ -58,6 +75,12 @@ private:
         header(segment.type, quint32(pts), quint32(movedDts(segment.dts, shift, pts)), segment.size);
         payload(segment);
     }
+    void carriedSegment(const SegmentRef &segment, const OutputSet &how)
+    {
+        header(segment.type, how.pts, how.dts, segment.size);
+        payload(segment);
+    }
+    void carriedObject(const Definition &object, const OutputSet &how);
     void windows(const QByteArray &records, quint32 pts, quint32 dts)
     {
         header(WindowDefinition, pts, dts, 1 + records.size());
@@ -66,19 +89,18 @@ private:
     }
     bool flush()
     {
-        if (!ok)
-            return false;
-        if (!buffer.isEmpty() && output.write(buffer) != buffer.size())
-            ok = false;
+        written += buffer.size();
+        if (ok() && output && !buffer.isEmpty() && output->write(buffer) != buffer.size())
+            writeFailed = true;
         buffer.resize(0);
-        return ok;
+        return ok();
     }
-    bool flushWhenFull() { return buffer.size() < blockSize || flush(); }
+    bool flushWhenFull() { return ok() && (buffer.size() < blockSize || flush()); }
 
-    QIODevice &input;
-    QIODevice &output;
+    QIODevice *input;
+    QIODevice *output;
+    const qint64 limit;
     QByteArray buffer;
-    bool ok = true;
 };
 
 bool StreamWriter::writeFollowing(const QVector<DisplaySet> &sets, const OutputSet *hows, int count)
@@ -89,45 +111,73 @@ bool StreamWriter::writeFollowing(const QVector<DisplaySet> &sets, const OutputS
         return false;
     const int at = buffer.size();
     copy(begin, int(size));
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < count && input && ok(); ++i) {
         for (const SegmentRef &segment : sets.at(hows[i].set).segments) {
-            char *header = buffer.data() + at + (segment.offset - begin);
+            char *bytes = buffer.data() + at + (segment.offset - begin);
+            SegmentHeader read;
+            // The file changed since its headers were read.
+            if (!readSegmentHeader(bytes, read) || read.type != segment.type || read.size != segment.size)
+                readFailed = true;
             const qint64 pts = movedPts(segment.pts, hows[i].shift);
-            putU32(header + 2, quint32(pts));
-            putU32(header + 6, quint32(movedDts(segment.dts, hows[i].shift, pts)));
+            putU32(bytes + 2, quint32(pts));
+            putU32(bytes + 6, quint32(movedDts(segment.dts, hows[i].shift, pts)));
         }
     }
-    return ok && flushWhenFull();
+    return flushWhenFull();
 }
 
-bool StreamWriter::writeSet(const DisplaySet &set, const OutputSet &how)
+// An object's fragments with those that hold nothing left out (but its first and last, whose
+// flags say where it starts and ends): such fragments are never copied again and again.
+void StreamWriter::carriedObject(const Definition &object, const OutputSet &how)
 {
-    if (!how.becomesEpochStart) {
-        for (const SegmentRef &segment : set.segments)
-            movedSegment(segment, how.shift);
-        return ok && flushWhenFull();
+    const int last = object.segments.size() - 1;
+    for (int at = 0; at <= last; ++at) {
+        const SegmentRef &fragment = object.segments.at(at);
+        if (at == 0 || at == last || !carriesNoData(fragment))
+            carriedSegment(fragment, how);
+        if (!flushWhenFull())
+            return;
     }
-    // A new epoch: the decoder starts empty, so the set defines all it and its run show.
+}
+
+bool StreamWriter::writeSet(const PgsStream &stream, const DisplaySet &set, const OutputSet &how)
+{
+    if (!how.rewritten) {
+        for (const SegmentRef &segment : set.segments) {
+            movedSegment(segment, how.shift);
+            if (!flushWhenFull())
+                return false;
+        }
+        return true;
+    }
     QByteArray composition = set.composition;
-    composition[pcs::compositionState] = char((quint8(composition.at(pcs::compositionState)) & ~compositionStateMask) | EpochStart);
+    if (how.becomesEpochStart)
+        composition[pcs::compositionState] = char((quint8(composition.at(pcs::compositionState)) & ~compositionStateMask) | EpochStart);
     composition[pcs::paletteUpdate] = char(quint8(composition.at(pcs::paletteUpdate)) & ~paletteUpdateFlag);
     header(PresentationComposition, how.pts, how.dts, composition.size());
     buffer += composition;
     const QByteArray records = set.windows + how.carriedWindows;
     if (!records.isEmpty())
         windows(records, how.pts, how.dts);
-    for (const SegmentRef &segment : how.carriedSegments) {
-        header(segment.type, how.pts, how.dts, segment.size);
-        payload(segment);
+    for (int carried : how.carriedDefinitions) {
+        const Definition &definition = stream.definitions.at(carried);
+        if (definition.type == ObjectDefinition)
+            carriedObject(definition, how);
+        else
+            carriedSegment(definition.segments.first(), how);
+        if (!flushWhenFull())
+            return false;
     }
     for (int i = 1; i < set.segments.size(); ++i) {
         if (set.segments.at(i).type != WindowDefinition)
             movedSegment(set.segments.at(i), how.shift);
+        if (!flushWhenFull())
+            return false;
     }
-    return ok && flushWhenFull();
+    return true;
 }
 
-bool StreamWriter::writeClearing(const DisplaySet &subtitle, const OutputSet &how)
+bool StreamWriter::writeClearing(const PgsStream &stream, const DisplaySet &subtitle, const OutputSet &how)
 {
     QByteArray composition = subtitle.composition.left(pcs::fixedSize);
     putU16(composition.data() + pcs::compositionNumber, quint16(u16At(composition.constData() + pcs::compositionNumber) + 1));
@@ -137,8 +187,11 @@ bool StreamWriter::writeClearing(const DisplaySet &subtitle, const OutputSet &ho
     header(PresentationComposition, how.pts, how.dts, composition.size());
     buffer += composition;
     QByteArray records;
-    for (const WindowUse &window : subtitle.windowUses)
-        records += window.record;
+    for (int use : subtitle.uses) {
+        const Definition &definition = stream.definitions.at(use);
+        if (definition.type == WindowDefinition)
+            records.append(definition.window, wds::windowSize);
+    }
     if (!records.isEmpty())
         windows(records, how.pts, how.dts);
     header(EndOfDisplaySet, how.pts, how.dts, 0);
@@ -147,7 +200,7 @@ bool StreamWriter::writeClearing(const DisplaySet &subtitle, const OutputSet &ho
 
 bool isCopiedAsItStood(const OutputSet &how)
 {
-    return how.kind == OutputSet::InputSet && !how.becomesEpochStart;
+    return how.kind == OutputSet::InputSet && !how.rewritten;
 }
 
 // How many output sets from first on are copied as they stood, each right after the one
@@ -167,28 +220,43 @@ int followingRunLength(const QVector<DisplaySet> &sets, const QVector<OutputSet>
     return count;
 }
 
-} // namespace
-
-bool writePgsCut(QIODevice &input, const QVector<DisplaySet> &sets, const PgsCut &cut, QIODevice &output)
+void writeAll(StreamWriter &writer, const PgsStream &stream, const PgsCut &cut)
 {
-    StreamWriter writer(input, output);
     for (int at = 0; at < cut.sets.size();) {
         const OutputSet &how = cut.sets.at(at);
-        const DisplaySet &set = sets.at(how.set);
+        const DisplaySet &set = stream.sets.at(how.set);
         // Kept sets mostly follow each other in the input: read together, not set by set.
-        const int run = followingRunLength(sets, cut.sets, at);
+        const int run = followingRunLength(stream.sets, cut.sets, at);
         bool written;
         if (run > 0)
-            written = writer.writeFollowing(sets, cut.sets.constData() + at, run);
+            written = writer.writeFollowing(stream.sets, cut.sets.constData() + at, run);
         else if (how.kind == OutputSet::InputSet)
-            written = writer.writeSet(set, how);
+            written = writer.writeSet(stream, set, how);
         else
-            written = writer.writeClearing(set, how);
+            written = writer.writeClearing(stream, set, how);
         if (!written)
-            return false;
+            return;
         at += qMax(run, 1);
     }
-    return writer.finish();
+    writer.finish();
+}
+
+} // namespace
+
+WriteResult writePgsCut(QIODevice &input, const PgsStream &stream, const PgsCut &cut, QIODevice &output)
+{
+    StreamWriter writer(&input, &output, std::numeric_limits<qint64>::max());
+    writeAll(writer, stream, cut);
+    if (writer.readFailed)
+        return WriteResult::ReadFailed;
+    return writer.writeFailed ? WriteResult::WriteFailed : WriteResult::Written;
+}
+
+qint64 pgsCutSize(const PgsStream &stream, const PgsCut &cut, qint64 limit)
+{
+    StreamWriter writer(nullptr, nullptr, limit);
+    writeAll(writer, stream, cut);
+    return writer.written;
 }
 
 } // namespace pgs
