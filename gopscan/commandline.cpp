@@ -1,8 +1,8 @@
 #include "commandline.h"
 
-#include "console.h"
+#include "report/console.h"
 #include "countframes.h"
-#include "jsonreport.h"
+#include "report/jsonreport.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include "helpversion.h"
 
-#include "console.h"
+#include "report/console.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
 // The H.264 counter on synthetic streams: what it counts, its summary and listing, block
 // boundaries, the buffer cap and failed reads.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
-#include "h264summary.h"
-#include "h264tally.h"
+#include "formats/h264/h264count.h"
 
 #include "counterrun.h"
 #include "stderrcapture.h"
@@ -111,18 +110,18 @@ private slots:
     void countsPastTwoToThe31()
     {
         const qint64 before = qint64(1) << 31;
-        H264Tally tally;
-        tally.frameCount = before;
-        tally.idrMark = 1;
+        NalTally tally;
+        tally.pictures = before;
+        tally.gopPictures = before - 1;
         tally.counted[0x41] = before;
         StandardErrorCapture capture;
-        tallyNalUnit(tally, 0x41, true, true);
-        tallyNalUnit(tally, 0x65, true, true);
+        H264::tallyNalUnit(tally, 0x41, true, true);
+        H264::tallyNalUnit(tally, 0x65, true, true);
         QCOMPARE(capture.lines(),
                  QByteArrayList({"2147483648 : P (0x41)", "2147483649 : IDR (0x65)"}));
-        QCOMPARE(tally.frameCount, before + 2);
+        QCOMPARE(tally.pictures, before + 2);
         QCOMPARE(tally.maxGopSize, before + 1);
-        const QByteArrayList summary = h264SummaryLines(tally);
+        const QByteArrayList summary = H264::summaryLines(tally);
         QVERIFY(summary.contains("P (0x41) 2147483649 times."));
         QVERIFY(summary.contains("max gop size: 2147483649"));
     }
@@ -300,7 +299,7 @@ private slots:
         const QString path = writeSparseFile(folder, QStringLiteral("cap.264"), size, pieces);
         QVERIFY(!path.isEmpty());
         StandardErrorCapture capture;
-        const FrameCount count = countFormatFrames(frameFormat(StreamFormat::H264), path, {});
+        const FrameCount count = countFile(formatRow(StreamFormat::H264), path, {});
         QCOMPARE(count.completed, completed);
         QCOMPARE(count.frames, frames);
         const QByteArrayList lines = capture.lines();
@@ -328,7 +327,7 @@ private slots:
         const QString path = folder.filePath(QStringLiteral("missing.264"));
         StandardErrorCapture capture;
         const FrameCount count =
-            countFormatFrames(frameFormat(StreamFormat::H264), path, {true, false});
+            countFile(formatRow(StreamFormat::H264), path, {true, false});
         QVERIFY(!count.completed);
         QCOMPARE(count.frames, 0);
         QCOMPARE(capture.lines(),

@@ -1,6 +1,6 @@
 // The H.265 counter on synthetic streams: what starts a picture, the listing, the summary and
 // its GOP measure and block boundaries. Its cap and failure lines are tested with every format's.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
 
 #include "counterrun.h"

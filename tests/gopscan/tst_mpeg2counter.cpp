@@ -1,8 +1,8 @@
 // The MPEG-2 counter on synthetic streams: frame and field pictures, block boundaries, the
 // buffer cap and failed reads.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
-#include "mpeg2counter.h"
+#include "formats/mpeg2/mpeg2count.h"
 
 #include "counterrun.h"
 #include "stderrcapture.h"
@@ -182,7 +182,7 @@ private slots:
         QVERIFY(!path.isEmpty());
         StandardErrorCapture capture;
         const FrameCount count =
-            countFormatFrames(frameFormat(StreamFormat::Mpeg2), path, {false, true});
+            countFile(formatRow(StreamFormat::Mpeg2), path, {false, true});
         QCOMPARE(count.completed, completed);
         QCOMPARE(count.frames, frames);
         QCOMPARE(capture.lines(), completed ? QByteArrayList()

@@ -1,7 +1,7 @@
 // The search buffer: what it keeps between blocks, what it counts as unconsumed, and how a
 // read ends.
-#include "blockscan.h"
-#include "searchbuffer.h"
+#include "scan/blockscan.h"
+#include "scan/searchbuffer.h"
 
 #include "stderrcapture.h"
 #include "testinputs.h"

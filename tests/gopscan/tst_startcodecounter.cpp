@@ -1,5 +1,5 @@
 // The VC-1 and MPEG-4 Part 2 counter on synthetic streams.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
 
 #include "counterrun.h"
@@ -126,7 +126,7 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing.vc1"));
         StandardErrorCapture capture;
-        const FrameCount count = countFormatFrames(frameFormat(vc1), path, {});
+        const FrameCount count = countFile(formatRow(vc1), path, {});
         QVERIFY(!count.completed);
         QCOMPARE(capture.lines(),
                  QByteArrayList({"Couldn't open for frame parsing: " + path.toLocal8Bit()}));

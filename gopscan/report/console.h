@@ -1,0 +1,20 @@
+// Console lines on standard error, each written at once and flushed, and the texts for
+// standard output.
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+
+// Writes the bytes followed by a line end.
+void printLine(const QByteArray &bytes);
+// Writes the text in the local 8-bit encoding followed by a line end.
+void printLine(const QString &text);
+// Writes the bytes with nothing after them.
+void printText(const QByteArray &bytes);
+
+// Writes the bytes to standard output and flushes it. False when it didn't take every byte (a
+// full disk, a closed pipe); then the line "Couldn't write to standard output." is printed.
+bool writeStandardOutput(const QByteArray &bytes);
+// Prints each entry as a line.
+void printLines(const QByteArrayList &lines);
