@@ -1,6 +1,6 @@
 #include "countframes.h"
 
-#include "report/console.h"
+#include "consolelines.h"
 #include "report/progressline.h"
 #include "scan/blockscan.h"
 #include "formats/structuredscan.h"

@@ -1,6 +1,7 @@
 // Reads the first fields of a unit after its start code, bit by bit, within the bytes read so far.
 #pragma once
 
+#include <QtAlgorithms>
 #include <QtGlobal>
 
 #include <cstring>
@@ -42,7 +43,7 @@ public:
             const quint64 window = m_cache & ((quint64(1) << m_bitsLeft) - 1);
             if (window != 0) {
                 // A fetched byte past `end` is zero, so the window is all before it.
-                const int lead = m_bitsLeft - (64 - __builtin_clzll(window));
+                const int lead = m_bitsLeft - (64 - int(qCountLeadingZeroBits(window)));
                 if (zeros + lead > 31) {
                     m_bitsLeft -= 32 - zeros;
                     return 0xffffffffu;
@@ -208,7 +209,7 @@ public:
     quint32 unsignedExpGolomb()
     {
         const quint64 rest = m_word << m_used;
-        const int length = rest == 0 ? wordBits + 1 : 2 * __builtin_clzll(rest) + 1;
+        const int length = rest == 0 ? wordBits + 1 : 2 * int(qCountLeadingZeroBits(rest)) + 1;
         if (m_used + length > wordBits) {
             m_ok = false;
             return 0;

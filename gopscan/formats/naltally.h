@@ -3,7 +3,7 @@
 #pragma once
 
 #include "formats/examiners.h"
-#include "report/console.h"
+#include "consolelines.h"
 #include "scan/startcodewalk.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
 #include "report/progressline.h"
 
-#include "report/console.h"
+#include "consolelines.h"
 
 #include <sstream>
 

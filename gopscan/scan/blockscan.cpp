@@ -1,6 +1,6 @@
 #include "scan/blockscan.h"
 
-#include "report/console.h"
+#include "consolelines.h"
 #include "report/framecount.h"
 #include "scan/piecereader.h"
 

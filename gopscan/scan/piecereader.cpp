@@ -1,14 +1,11 @@
 #include "scan/piecereader.h"
 
-#include "scan/readat.h"
+#include "platform.h"
+#include "readuntildone.h"
 
 #include <QFile>
 
 #include <utility>
-
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-#include <immintrin.h>
-#endif
 
 namespace {
 // Room before a piece read ahead for the bytes kept from the piece before it: more than a scan
@@ -27,13 +24,6 @@ constexpr int mostStartCodesAhead = 128;
 // virtual machine.
 constexpr int waitsBeforeSleeping = 2000;
 
-// A short wait in a loop that polls another thread's progress.
-inline void waitBriefly()
-{
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
-    _mm_pause();
-#endif
-}
 } // namespace
 
 PieceReader::PieceReader(QIODevice &input, int piece, int slicesBelow)
@@ -104,13 +94,31 @@ BlockRead PieceReader::readHere(SearchBuffer &buffer, int size)
     const qint64 at = m_start + buffer.bytesRead();
     BlockRead read = BlockRead::Failed;
     if (m_input.isSequential() || m_input.pos() == at || m_input.seek(at))
-        read = buffer.appendBlock(m_input, size);
+        read = readBlock(buffer, size);
     // The buffer has copied what it keeps of a lent piece, or has gone past its end.
     if (m_lent >= 0) {
         release(m_lent);
         m_lent = -1;
     }
     return read;
+}
+
+BlockRead PieceReader::readBlock(SearchBuffer &buffer, int size)
+{
+    char *room = buffer.startBlock(size);
+    // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
+    const bool pipe = m_input.isSequential();
+    if (!pipe && m_input.atEnd())
+        return BlockRead::EndOfInput;
+    // A pipe hands over what it holds at the moment, so reads from it go on until the block is
+    // full or the pipe ends; a file gives the block at once.
+    const qint64 read = pipe ? readUntilDone(m_input, room, size) : m_input.read(room, size);
+    if (read < 0 || (read == 0 && !pipe && !m_input.atEnd()))
+        return BlockRead::Failed;
+    if (read == 0)
+        return BlockRead::EndOfInput;
+    buffer.endBlock(int(read));
+    return BlockRead::Appended;
 }
 
 BlockRead PieceReader::takeAhead(SearchBuffer &buffer, int size, qint64 number)

@@ -17,6 +17,8 @@
 #include <thread>
 #include <vector>
 
+enum class BlockRead { Appended, EndOfInput, Failed };
+
 class PieceReader
 {
 public:
@@ -30,9 +32,12 @@ public:
     PieceReader(const PieceReader &) = delete;
     PieceReader &operator=(const PieceReader &) = delete;
 
-    // As buffer.appendBlock(input, size), with the same bytes, ends and failures: a piece read
-    // ahead is taken only where it came whole; otherwise that piece is read again here, and all
-    // after it are read here too. A size other than a piece reads here from then on.
+    // Reads the next `size` bytes (the buffer's read block when 0) into the buffer: from a pipe
+    // until they are in or the pipe ends, from a file in one read. A piece read ahead is taken
+    // only where it came whole; otherwise that piece is read again here, and all after it are
+    // read here too. A size other than a piece reads here from then on. EndOfInput when the
+    // input was already at its end, Failed when a read gives nothing before the end.
+    // The buffer's own work stays below: it never reads the input.
     BlockRead append(SearchBuffer &buffer, int size);
     // How many pieces came from the second thread so far.
     qint64 piecesTakenAhead() const { return m_takenAhead; }
@@ -49,6 +54,8 @@ private:
     };
 
     BlockRead readHere(SearchBuffer &buffer, int size);
+    // One block into the buffer from the input's position.
+    BlockRead readBlock(SearchBuffer &buffer, int size);
     BlockRead takeAhead(SearchBuffer &buffer, int size, qint64 number);
     bool canReadAhead(const SearchBuffer &buffer, int size) const;
     // Whether the last piece read, or a piece's index, holds more start codes the scan examines

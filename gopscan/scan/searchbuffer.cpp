@@ -10,23 +10,6 @@ constexpr int tailReserve = 64;
 // a tenth faster than into lines it has to share with the bytes before.
 constexpr quintptr readAlignment = 64;
 
-// Up to `size` bytes. A pipe hands over what it holds at the moment, so reads from
-// it go on until the block is full or the pipe ends; a file gives the block at once.
-qint64 readBlockFrom(QIODevice &input, char *data, qint64 size)
-{
-    if (!input.isSequential())
-        return input.read(data, size);
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 read = input.read(data + got, size - got);
-        if (read < 0)
-            return -1;
-        if (read == 0)
-            break;
-        got += read;
-    }
-    return got;
-}
 } // namespace
 
 SearchBuffer::SearchBuffer(int readBlock)
@@ -50,13 +33,10 @@ void SearchBuffer::copyLentBytes()
     m_index = nullptr;
 }
 
-BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
+char *SearchBuffer::startBlock(int &size)
 {
     copyLentBytes();
     m_lastRead = 0;
-    // A pipe says it is at its end whenever nothing is waiting in it; only a read tells.
-    if (!input.isSequential() && input.atEnd())
-        return BlockRead::EndOfInput;
     if (size <= 0 || size > m_readBlock)
         size = m_readBlock;
     const int kept = m_end - m_searchFrom;
@@ -72,14 +52,13 @@ BlockRead SearchBuffer::appendBlock(QIODevice &input, int size)
     m_streamOffset += m_searchFrom - keptFrom;
     m_searchFrom = keptFrom;
     m_end = readAt;
-    const qint64 read = readBlockFrom(input, bytes + readAt, size);
-    if (read < 0 || (read == 0 && !input.isSequential() && !input.atEnd()))
-        return BlockRead::Failed;
-    if (read == 0)
-        return BlockRead::EndOfInput;
-    m_end += int(read);
-    m_lastRead = int(read);
-    return BlockRead::Appended;
+    return bytes + readAt;
+}
+
+void SearchBuffer::endBlock(int read)
+{
+    m_end += read;
+    m_lastRead = read;
 }
 
 void SearchBuffer::consumeTo(int index)

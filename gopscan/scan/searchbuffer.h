@@ -1,12 +1,10 @@
-// The not yet consumed bytes of an input, read block by block into one reused buffer.
+// The not yet consumed bytes of an input, handed over block by block by its reader into one
+// reused buffer (or lent in place), and the searches over them.
 #pragma once
 
 #include "scan/startcodeindex.h"
 
 #include <QByteArray>
-#include <QIODevice>
-
-enum class BlockRead { Appended, EndOfInput, Failed };
 
 class SearchBuffer
 {
@@ -15,11 +13,14 @@ public:
     SearchBuffer(const SearchBuffer &) = delete;
     SearchBuffer &operator=(const SearchBuffer &) = delete;
 
-    // Reads up to `size` bytes (at most the read block; all of it when 0) after the bytes still
-    // to be searched; the bytes before them are dropped first. EndOfInput when the input was
-    // already at its end, Failed when a read gives nothing before the end.
-    BlockRead appendBlock(QIODevice &input, int size = 0);
-    // The bytes the last appendBlock read.
+    // The place for the next block of `size` bytes (at most the read block; all of it when 0)
+    // after the bytes still to be searched, the bytes before them dropped first; the reader
+    // writes the block's bytes there and hands them over with endBlock(). Returns the place and
+    // puts the size there is room for into `size`.
+    char *startBlock(int &size);
+    // Hands over the `read` bytes written at the place startBlock() gave (none at the end).
+    void endBlock(int read);
+    // The bytes the last block brought.
     int lastRead() const { return m_lastRead; }
 
     // The bytes from searchFrom() to end().
@@ -45,10 +46,10 @@ public:
     // start code, so only the bytes from there on are kept for the next block.
     void resumeSearchAt(int index);
 
-    // Puts `size` bytes read elsewhere after the bytes still to be searched, as appendBlock
-    // would read them: the bytes at `readAt` of `bytes`, which lie at `position` in the input,
+    // Puts `size` bytes read elsewhere after the bytes still to be searched, as a block written
+    // at startBlock() would be: the bytes at `readAt` of `bytes`, which lie at `position` in the input,
     // with their start codes in `index`. The kept bytes are copied before them, and the buffer
-    // works on `bytes` and `index` in place until the next appendBlock or borrowBytes, which
+    // works on `bytes` and `index` in place until the next startBlock or borrowBytes, which
     // copies what it keeps of them first; the caller keeps them unchanged until then. False,
     // with nothing changed, where `position` is not where the next read would begin or the kept
     // bytes do not fit before `readAt`.

@@ -1,5 +1,9 @@
 #include "scan/startcodesearch.h"
 
+#include "platform.h"
+
+#include <QtAlgorithms>
+
 #include <algorithm>
 
 #if defined(__GNUC__) && defined(__x86_64__)
@@ -129,6 +133,9 @@ int findLastBelow(const uchar *data, int from, int end, int below)
 
 #define WIDE __attribute__((target("avx2")))
 
+// Chosen once, as the program starts: each search then tests a constant.
+const bool wideVectors = processorHasAvx2();
+
 WIDE inline __m256i loadAt(const uchar *at)
 {
     return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(at));
@@ -193,7 +200,7 @@ WIDE int findAllWide(const uchar *data, int from, int end, const Pattern &patter
     // Writes the start codes among the candidates of `mask` (bit i: position index + i).
     const auto take = [&](int index, quint64 mask) {
         for (; mask != 0; mask &= mask - 1) {
-            const int position = index + __builtin_ctzll(mask);
+            const int position = index + int(qCountTrailingZeroBits(mask));
             if (pattern.beginsAt(data + position)) {
                 found[count++] = position;
                 if (count == capacity)
@@ -236,7 +243,7 @@ WIDE int findLastBelowWide(const uchar *data, int from, int end, int below)
         const uchar *at = data + first + 1;
         quint64 mask = pair.mask(pair.test(at), pair.test(at + 32));
         while (mask != 0) {
-            const int highest = 63 - __builtin_clzll(mask);
+            const int highest = 63 - int(qCountLeadingZeroBits(mask));
             if (startCodeBelowAt(data + first + highest, below))
                 return first + highest;
             mask &= ~(quint64(1) << highest);
@@ -260,7 +267,7 @@ int findStartCodes(const uchar *data, int from, int end, const StartCodePattern 
                    int *found, int capacity)
 {
 #ifdef HAVE_WIDE_VECTOR_SEARCH
-    if (__builtin_cpu_supports("avx2")) {
+    if (wideVectors) {
         if (pattern.length == StartCode::length)
             return findAllWide(data, from, end, StartCode(), ZeroOnePair(), 1, found, capacity);
         return findAllWide(data, from, end, StartCodeWithSuffix{pattern.suffix},
@@ -280,7 +287,7 @@ int findStartCodesAmong(const uchar *data, int from, int end, const StartCodeVal
                         int *found, int capacity)
 {
 #ifdef HAVE_WIDE_VECTOR_SEARCH
-    if (__builtin_cpu_supports("avx2"))
+    if (wideVectors)
         return findAllWide(data, from, end, StartCodeAmong{values}, ZeroOnePair(), 1, found,
                            capacity);
 #endif
@@ -295,7 +302,7 @@ int findLastStartCodeBelowPortably(const uchar *data, int from, int end, int bel
 int findLastStartCodeBelow(const uchar *data, int from, int end, int below)
 {
 #ifdef HAVE_WIDE_VECTOR_SEARCH
-    if (__builtin_cpu_supports("avx2"))
+    if (wideVectors)
         return findLastBelowWide(data, from, end, below);
 #endif
     return findLastBelow(data, from, end, below);

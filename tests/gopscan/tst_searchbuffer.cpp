@@ -1,6 +1,7 @@
-// The search buffer: what it keeps between blocks, what it counts as unconsumed, and how a
-// read ends.
+// The search buffer, filled by the piece reader as a count fills it: what it keeps between
+// blocks, what it counts as unconsumed, how a read ends, and which lent bytes it refuses.
 #include "scan/blockscan.h"
+#include "scan/piecereader.h"
 #include "scan/searchbuffer.h"
 
 #include "stderrcapture.h"
@@ -21,12 +22,13 @@ private slots:
         for (int block = 0; block < 5; ++block)
             stream += QByteArray(16, char('a' + block));
         MemoryInput input(stream);
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
         buffer.consumeTo(buffer.searchFrom() + 4);
         for (int block = 1; block < 5; ++block) {
             buffer.resumeSearchAt(buffer.end() - 3);
-            QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+            QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
             QCOMPARE(buffer.searchedBytes(),
                      QByteArray(3, char('a' + block - 1)) + QByteArray(16, char('a' + block)));
             QCOMPARE(buffer.unconsumedBytes(), qint64(16 * (block + 1) - 4));
@@ -36,14 +38,15 @@ private slots:
         }
         buffer.consumeTo(buffer.end() - 1);
         QCOMPARE(buffer.unconsumedBytes(), qint64(1));
-        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::EndOfInput);
     }
 
     void emptyInputIsAtItsEnd()
     {
         MemoryInput input{QByteArray()};
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::EndOfInput);
         QCOMPARE(buffer.unconsumedBytes(), qint64(0));
     }
 
@@ -56,16 +59,17 @@ private slots:
         stream += "tail";
         PipeInput input(stream, 5);
         QVERIFY(input.atEnd());
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
         for (int block = 0; block < 3; ++block) {
-            QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+            QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
             QCOMPARE(buffer.searchedBytes(), QByteArray(16, char('a' + block)));
             buffer.consumeTo(buffer.end());
         }
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
         QCOMPARE(buffer.searchedBytes(), QByteArray("tail"));
         buffer.consumeTo(buffer.end());
-        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::EndOfInput);
     }
 
     void failedReadsBeforeTheEnd_data() { addFailedReadRows(); }
@@ -73,9 +77,10 @@ private slots:
     {
         QFETCH(qint64, failedReadResult);
         FailingInput input(QByteArray(10, 'x'), 100, failedReadResult);
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Failed);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Failed);
     }
 
     // The loop ends quietly when a read leaves fewer bytes than can be searched, and reports

@@ -1,10 +1,11 @@
-#include "report/console.h"
+#include "consolelines.h"
 
 #include <cstdio>
 #include <iostream>
 
 void printText(const QByteArray &bytes)
 {
+    // A failed write or flush leaves the stream failed, which the exit code reads at the end.
     std::cerr.write(bytes.constData(), bytes.size());
     std::cerr.flush();
 }
@@ -20,6 +21,12 @@ void printLine(const QString &text)
     printLine(text.toLocal8Bit());
 }
 
+void printLines(const QByteArrayList &lines)
+{
+    for (const QByteArray &line : lines)
+        printLine(line);
+}
+
 bool writeStandardOutput(const QByteArray &bytes)
 {
     const size_t size = size_t(bytes.size());
@@ -29,8 +36,7 @@ bool writeStandardOutput(const QByteArray &bytes)
     return false;
 }
 
-void printLines(const QByteArrayList &lines)
+int exitCodeAfterStandardError(int exitCode)
 {
-    for (const QByteArray &line : lines)
-        printLine(line);
+    return exitCode == 0 && std::cerr.fail() ? 1 : exitCode;
 }
