@@ -4,7 +4,7 @@
 #include "report/jsonreport.h"
 
 #include "consolelines.h"
-#include "helpversion.h"
+#include "helpandversion.h"
 
 namespace {
 

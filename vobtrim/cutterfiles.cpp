@@ -2,6 +2,7 @@
 
 #include "output/cutfilename.h"
 #include "output/inputfile.h"
+#include "readuntildone.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,12 +37,13 @@ QString Cutter::loadText(QIODevice &device, const QString &codecName)
     for (;;) {
         if (filled == bytes.size())
             bytes.resize(filled + indexReadBlockSize);
-        const qint64 got = device.read(bytes.data() + filled, bytes.size() - filled);
+        const qint64 wanted = bytes.size() - filled;
+        const qint64 got = readUntilDone(device, bytes.data() + filled, wanted);
         if (got < 0)
             return QString();
-        if (got == 0)
-            break;
         filled += int(got);
+        if (got < wanted)
+            break;
     }
     bytes.truncate(filled);
     // Decoded as a text stream decodes it, into one string reserved up front:

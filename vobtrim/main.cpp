@@ -1,7 +1,7 @@
 // Vobtrim: cuts a subtitle track (a VobSub pair, or one file of another format) to the
 // ranges of a cut list.
 #include "commandline.h"
-#include "output/console.h"
+#include "consolelines.h"
 #include "cutter.h"
 #include "helpversion.h"
 #include "subtitleformat.h"
@@ -33,5 +33,5 @@ int main(int argc, char *argv[])
                              : cutter.runOneFile(*arguments.format, arguments.indexPath, arguments.cutList,
                                                  arguments.outputFolder);
     const int loopResult = application.exec();
-    return written ? loopResult : 1;
+    return exitCodeAfterStandardError(written ? loopResult : 1);
 }

@@ -83,6 +83,53 @@ private slots:
         QCOMPARE(reader.append(buffer, 16), BlockRead::Failed);
     }
 
+    // Lent bytes are taken only where they continue the input and the kept bytes fit before
+    // them; a refusal leaves the buffer as it was.
+    void borrowBytesRefuses_data()
+    {
+        QTest::addColumn<qint64>("positionAfterRead"); // the piece's position minus bytesRead()
+        QTest::addColumn<int>("roomBeyondKept");      // readAt minus the kept bytes
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("right after the read, kept bytes just fit") << qint64(0) << 0 << true;
+        QTest::newRow("a position before the next read") << qint64(-1) << 8 << false;
+        QTest::newRow("a position past the next read") << qint64(1) << 8 << false;
+        QTest::newRow("kept bytes that do not fit") << qint64(0) << -1 << false;
+    }
+    void borrowBytesRefuses()
+    {
+        QFETCH(qint64, positionAfterRead);
+        QFETCH(int, roomBeyondKept);
+        QFETCH(bool, taken);
+        MemoryInput input(QByteArray("abcdefghijklmnop"));
+        PieceReader reader(input, 16);
+        SearchBuffer buffer(16);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
+        buffer.consumeTo(buffer.searchFrom() + 2);
+        buffer.resumeSearchAt(buffer.end() - 3);
+        const QByteArray kept = buffer.searchedBytes();
+        QCOMPARE(kept, QByteArray("nop"));
+        const uchar *data = buffer.data();
+        QByteArray piece(64, 'z');
+        const int readAt = int(kept.size()) + roomBeyondKept;
+        const StartCodeIndex index;
+        const bool lent = buffer.borrowBytes(reinterpret_cast<uchar *>(piece.data()), readAt, 8,
+                                             index, buffer.bytesRead() + positionAfterRead);
+        QCOMPARE(lent, taken);
+        if (taken) {
+            QCOMPARE(buffer.searchedBytes(), QByteArray("nopzzzzzzzz"));
+            QCOMPARE(buffer.bytesRead(), qint64(24));
+            QCOMPARE(buffer.unconsumedBytes(), qint64(22));
+            QCOMPARE(buffer.lastRead(), 8);
+            return;
+        }
+        QCOMPARE(buffer.data(), data);
+        QCOMPARE(buffer.searchedBytes(), kept);
+        QCOMPARE(buffer.bytesRead(), qint64(16));
+        QCOMPARE(buffer.unconsumedBytes(), qint64(14));
+        QCOMPARE(buffer.lastRead(), 16);
+        QCOMPARE(piece, QByteArray(64, 'z'));
+    }
+
     // The loop ends quietly when a read leaves fewer bytes than can be searched, and reports
     // the cap once it is exceeded, before examining that block.
     void scanEnds_data()

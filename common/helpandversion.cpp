@@ -1,4 +1,4 @@
-#include "helpversion.h"
+#include "helpandversion.h"
 
 #include "consolelines.h"
 
