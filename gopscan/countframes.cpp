@@ -57,21 +57,20 @@ FrameCount countInput(const FormatRow &format, QIODevice &input, const QString &
     ProgressLine progress(format.totalText(double(input.size()) / format.scheme.readBlock),
                           !options.noProgress);
     const std::unique_ptr<FrameCounter> counter = format.startCount(options.listElements);
-    ScanEnd end;
+    BlockScan scan(input, format.scheme, progress);
     std::unique_ptr<StructureReader> structure;
     if (options.structure) {
         structure = format.startStructure();
-        StructuredScan scan(format.searched, format.examinedLength, *counter, *structure);
-        end = scanInBlocks(input, format.scheme, progress,
-                           [&](SearchBuffer &buffer) { scan.walkUnits(buffer); });
-        if (end == ScanEnd::Completed)
-            scan.readWaitingAtEnd();
+        StructuredScan walk(format.searched, format.examinedLength, *counter, *structure);
+        while (scan.next())
+            walk.walkUnits(scan.buffer());
+        if (scan.end() == ScanEnd::Completed)
+            walk.readWaitingAtEnd();
     } else {
-        end = scanInBlocks(input, format.scheme, progress, [&](SearchBuffer &buffer) {
-            counter->countUnits(buffer, format.searched, format.examinedLength);
-        });
+        while (scan.next())
+            counter->countUnits(scan.buffer(), format.searched, format.examinedLength);
     }
-    switch (end) {
+    switch (scan.end()) {
     case ScanEnd::ReadFailed:
         return printFailure(format, format.failures.read, path);
     case ScanEnd::BufferCapExceeded: // reported by the scan

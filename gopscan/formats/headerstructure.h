@@ -1,4 +1,4 @@
-// The structure examiner of a format whose headers follow four-byte start codes (MPEG-2, VC-1,
+// The structure reader of a format whose headers follow four-byte start codes (MPEG-2, VC-1,
 // MPEG-4 Part 2): it picks the header by the format's table, waits until the bytes the table
 // gives are read, and hands a reader of them to the format: `Format::readHeader(code, reader,
 // atEnd)`, called directly (the reader stays in registers) rather than through a virtual call.

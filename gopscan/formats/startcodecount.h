@@ -1,4 +1,4 @@
-// The VC-1 and MPEG-4 Part 2 rows' examination: every start code searched is one frame.
+// The VC-1 and MPEG-4 Part 2 count: every start code searched is one frame.
 #pragma once
 
 #include "formats/examiners.h"

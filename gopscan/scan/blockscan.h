@@ -3,12 +3,12 @@
 #pragma once
 
 #include "report/progressline.h"
+#include "scan/piecereader.h"
 #include "scan/searchbuffer.h"
 
 #include <QIODevice>
 
 #include <limits>
-#include <type_traits>
 
 struct ScanScheme
 {
@@ -26,21 +26,34 @@ constexpr char bufferCapLine[] = "Read 20MB and found no frame!";
 
 enum class ScanEnd { Completed, ReadFailed, BufferCapExceeded };
 
-// Reads the input to its end, printing one progress line per read block and calling
-// `walk(context, buffer)` after it on the block's bytes: on a whole block, or on each piece of
-// a file's block as it arrives where the block cannot reach the cap, which prints the same lines.
-// Prints the buffer cap message itself; a read failure is left to the caller to report.
-ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
-                     void (*walk)(void *context, SearchBuffer &buffer), void *context);
-
-// The same with `walk(buffer)` of any callable.
-template <typename Walk>
-ScanEnd scanInBlocks(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress,
-                     Walk &&walk)
+// Reads the input to its end, block by block, printing one progress line per read block. Each
+// next() puts the next bytes to walk into buffer(): a whole block, or each piece of a file's
+// block as it arrives where the block cannot reach the cap, which prints the same lines. The
+// caller walks them and asks for the next; the scan never calls back. Prints the buffer cap
+// message itself; a read failure is left to the caller to report.
+class BlockScan
 {
-    using Callable = std::remove_reference_t<Walk>;
-    return scanInBlocks(
-        input, scheme, progress,
-        [](void *context, SearchBuffer &buffer) { (*static_cast<Callable *>(context))(buffer); },
-        const_cast<void *>(static_cast<const void *>(&walk)));
-}
+public:
+    BlockScan(QIODevice &input, const ScanScheme &scheme, ProgressLine &progress);
+    BlockScan(const BlockScan &) = delete;
+    BlockScan &operator=(const BlockScan &) = delete;
+
+    // True when new bytes are in the buffer to be walked; false when the scan has ended, as
+    // end() says.
+    bool next();
+    SearchBuffer &buffer() { return m_buffer; }
+    ScanEnd end() const { return m_end; }
+
+private:
+    // The rest of the block being read: its next piece, if the last one came whole.
+    bool nextPiece();
+
+    const ScanScheme m_scheme;
+    ProgressLine &m_progress;
+    const int m_piece;
+    PieceReader m_reader; // before the buffer, which may work on the reader's memory
+    SearchBuffer m_buffer;
+    int m_asked = 0;       // bytes asked of the last read
+    int m_blockRead = -1;  // bytes of the block being read so far; -1 between blocks
+    ScanEnd m_end = ScanEnd::Completed;
+};

@@ -162,13 +162,13 @@ private slots:
         MemoryInput input(stream);
         ProgressLine progress("x", false);
         int calls = 0;
-        const ScanEnd scanEnd = scanInBlocks(input, {16, 2, cap}, progress,
-                                             [&](SearchBuffer &buffer) {
-                                                 ++calls;
-                                                 if (consumes)
-                                                     buffer.consumeTo(buffer.end());
-                                             });
-        QCOMPARE(int(scanEnd), end);
+        BlockScan scan(input, {16, 2, cap}, progress);
+        while (scan.next()) {
+            ++calls;
+            if (consumes)
+                scan.buffer().consumeTo(scan.buffer().end());
+        }
+        QCOMPARE(int(scan.end()), end);
         QCOMPARE(calls, examined);
         QCOMPARE(capture.lines(), lines);
     }

@@ -69,11 +69,12 @@ QList<qint64> walkInBlocks(const QByteArray &bytes, const Walk &walk, int block)
     ProgressLine progress("x", false);
     const SearchBuffer *current = nullptr;
     Recorder recorder(current, walk.advance);
-    const ScanEnd end = scanInBlocks(input, {block, 1}, progress, [&](SearchBuffer &buffer) {
-        current = &buffer;
-        recorder.countUnits(buffer, walk.pattern, walk.examinedLength);
-    });
-    if (end != ScanEnd::Completed)
+    BlockScan scan(input, {block, 1}, progress);
+    while (scan.next()) {
+        current = &scan.buffer();
+        recorder.countUnits(scan.buffer(), walk.pattern, walk.examinedLength);
+    }
+    if (scan.end() != ScanEnd::Completed)
         return {-2};
     return recorder.examined;
 }

@@ -6,7 +6,7 @@ namespace {
 
 constexpr int startCodeLength = 4;
 
-class Mpeg2Examiner : public StartCodeWalk<Mpeg2Examiner>
+class Mpeg2Count : public StartCodeWalk<Mpeg2Count>
 {
 public:
     int takeUnit(const uchar *data, int position) override
@@ -43,5 +43,5 @@ double pictureCodingWeight(uchar identifierByte, uchar structureByte)
 
 std::unique_ptr<FrameCounter> startMpeg2Count(bool)
 {
-    return std::make_unique<Mpeg2Examiner>();
+    return std::make_unique<Mpeg2Count>();
 }

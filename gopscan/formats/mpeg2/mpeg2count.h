@@ -1,4 +1,4 @@
-// The MPEG-2 row's examination: frames from the picture coding extensions.
+// The MPEG-2 count: frames from the picture coding extensions.
 #pragma once
 
 #include "formats/examiners.h"
