@@ -1,9 +1,10 @@
 #include "countframes.h"
 
-#include "consolelines.h"
+#include "formats/structuredscan.h"
 #include "report/progressline.h"
 #include "scan/blockscan.h"
-#include "formats/structuredscan.h"
+
+#include "consolelines.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,5 +1,5 @@
-// The reading loop of the counters: one block at a time into the search buffer, then the
-// counter's own examination of the unconsumed bytes.
+// The reading loop of a count: one block (or piece) at a time into the search buffer, which the
+// caller then walks before it asks for the next.
 #pragma once
 
 #include "report/progressline.h"
