@@ -1,10 +1,39 @@
 #include "commandline.h"
 
-#include "console.h"
 #include "countframes.h"
-#include "jsonreport.h"
+#include "report/jsonreport.h"
+
+#include "consolelines.h"
+#include "helpandversion.h"
 
 namespace {
+
+const char usageText[] =
+    "Usage: gopscan INPUT [OPTION [OPTION]]\n"
+    "       gopscan --help | --version\n"
+    "\n"
+    "Counts the frames of a raw video elementary stream without decoding it.\n"
+    "The format comes from INPUT's ending, in any letter case:\n"
+    "  .264 .h264 .avc    H.264\n"
+    "  .265 .h265 .hevc   H.265 (HEVC)\n"
+    "  .m2v               MPEG-2 video\n"
+    "  .m4v               MPEG-4 Part 2\n"
+    "  .vc1 .vc-1         VC-1\n"
+    "\n"
+    "Options (at most two):\n"
+    "  list        one line per counted picture (H.264 and H.265)\n"
+    "  noprogress  no progress lines\n"
+    "  structure   frame types, coding, key frames and GOPs after the count\n"
+    "  json        the count and the structure as one JSON object on standard output\n"
+    "  --help      print this text and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Everything but the JSON object goes to standard error and ends with\n"
+    "\"framecount: N\";\n"
+    "for H.264, N is the number of pictures minus one.\n"
+    "Exit status: 0 counted, 1 failed, 255 (-1) bad arguments. See gopscan(1).\n";
+
+const char versionText[] = "gopscan " TOOLS_VERSION "\n";
 
 constexpr int fewestWords = 2; // program name and input path
 constexpr int mostWords = 4;   // and two option words
@@ -18,6 +47,9 @@ QByteArray finalCountText(qint64 frames)
 
 int runGopscan(const QStringList &arguments)
 {
+    int helpStatus = 0;
+    if (answeredHelpOrVersion(arguments.mid(1), usageText, versionText, helpStatus))
+        return helpStatus;
     if (arguments.size() < fewestWords || arguments.size() > mostWords) {
         printLine(finalCountText(0));
         return -1;

@@ -1,15 +1,15 @@
 #include "formattable.h"
 
-#include "h264counter.h"
-#include "h264structure.h"
-#include "hevccounter.h"
-#include "hevcstructure.h"
-#include "mpeg2counter.h"
-#include "mpeg2structure.h"
-#include "mpeg4structure.h"
-#include "progressline.h"
-#include "startcodecounter.h"
-#include "vc1structure.h"
+#include "formats/h264/h264count.h"
+#include "formats/h264/h264structure.h"
+#include "formats/hevc/hevccount.h"
+#include "formats/hevc/hevcstructure.h"
+#include "formats/mpeg2/mpeg2count.h"
+#include "formats/mpeg2/mpeg2structure.h"
+#include "formats/mpeg4/mpeg4structure.h"
+#include "formats/startcodecount.h"
+#include "formats/vc1/vc1structure.h"
+#include "report/progressline.h"
 
 #include <QObject>
 
@@ -30,7 +30,7 @@ constexpr FailureTexts pathAfter{QT_TRANSLATE_NOOP("QObject", "Couldn't open for
 
 // In the order of StreamFormat, which is also the order the endings are tried in. The caps'
 // message says 20MB whatever the cap is.
-const std::array<FrameFormat, 5> formats = {{
+const std::array<FormatRow, 5> formats = {{
     {"h264", {".264", ".h264", ".avc"}, "analysing h.264 frame count of: ",
      {nalReadBlock, 5, nalBufferCap}, anyStartCode, 5, blocksAsStreamText, pathInside,
      startH264Count, startH264Structure},
@@ -48,7 +48,7 @@ const std::array<FrameFormat, 5> formats = {{
      startHevcCount, startHevcStructure},
 }};
 
-bool hasEnding(const QString &path, const FrameFormat &format)
+bool hasEnding(const QString &path, const FormatRow &format)
 {
     for (const char *ending : format.endings) {
         if (ending && path.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
@@ -59,14 +59,14 @@ bool hasEnding(const QString &path, const FrameFormat &format)
 
 } // namespace
 
-const FrameFormat &frameFormat(StreamFormat format)
+const FormatRow &formatRow(StreamFormat format)
 {
     return formats[size_t(format)];
 }
 
-const FrameFormat *formatOfPath(const QString &path)
+const FormatRow *formatOfPath(const QString &path)
 {
-    for (const FrameFormat &format : formats) {
+    for (const FormatRow &format : formats) {
         if (hasEnding(path, format))
             return &format;
     }

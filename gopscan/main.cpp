@@ -1,7 +1,7 @@
 // Gopscan: counts the frames of a raw video elementary stream.
-#include "brokenpipe.h"
 #include "commandline.h"
-#include "helpversion.h"
+#include "consolelines.h"
+#include "platform.h"
 
 int main(int argc, char *argv[])
 {
@@ -9,8 +9,5 @@ int main(int argc, char *argv[])
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromUtf8(argv[i]);
-    int helpStatus = 0;
-    if (answeredHelpOrVersion(arguments.mid(1), helpStatus))
-        return helpStatus;
-    return runGopscan(arguments);
+    return exitCodeAfterStandardError(runGopscan(arguments));
 }

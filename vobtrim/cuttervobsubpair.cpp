@@ -1,6 +1,6 @@
 #include "cutter.h"
 
-#include "output/console.h"
+#include "consolelines.h"
 #include "output/cutfilename.h"
 #include "output/inputfile.h"
 #include "output/replacefile.h"

@@ -1,9 +1,6 @@
 #include "helpversion.h"
 
-#include "output/console.h"
-
-#include <cstdio>
-#include <cstring>
+#include "helpandversion.h"
 
 namespace {
 
@@ -60,22 +57,5 @@ const char versionText[] = "vobtrim " TOOLS_VERSION "\n";
 
 bool answeredHelpOrVersion(const QStringList &words, int &exitCode)
 {
-    if (words.size() != 1)
-        return false;
-    const char *text = nullptr;
-    if (words.first() == QLatin1String("--help"))
-        text = usageText;
-    else if (words.first() == QLatin1String("--version"))
-        text = versionText;
-    else
-        return false;
-    const size_t size = std::strlen(text);
-    // A full disk or closed pipe must not pass for a printed text.
-    if (std::fwrite(text, 1, size, stdout) == size && std::fflush(stdout) == 0) {
-        exitCode = 0;
-    } else {
-        printLine(QStringLiteral("Couldn't write to standard output."));
-        exitCode = 1;
-    }
-    return true;
+    return answeredHelpOrVersion(words, usageText, versionText, exitCode);
 }

@@ -1,7 +1,7 @@
 // Vobtrim: cuts a subtitle track (a VobSub pair, or one file of another format) to the
 // ranges of a cut list, given in Vobtrim's own form or in one of the forms other tools write.
 #include "commandline.h"
-#include "output/console.h"
+#include "consolelines.h"
 #include "cutter.h"
 #include "helpversion.h"
 #include "output/interruptcleanup.h"
@@ -40,5 +40,5 @@ int main(int argc, char *argv[])
                              : cutter.runOneFile(*arguments.format, arguments.indexPath, arguments.cutList,
                                                  arguments.outputFolder);
     const int loopResult = application.exec();
-    return written ? loopResult : 1;
+    return exitCodeAfterStandardError(written ? loopResult : 1);
 }

@@ -1,9 +1,9 @@
 // A counter's result together with the lines it printed.
 #pragma once
 
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
-#include "framecount.h"
+#include "report/framecount.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -29,7 +29,7 @@ inline CounterRun countAs(StreamFormat format, QIODevice &input, const QString &
                           bool listElements, bool noProgress)
 {
     return capturedRun([&] {
-        return countFormatInput(frameFormat(format), input, path, {listElements, noProgress});
+        return countInput(formatRow(format), input, path, {listElements, noProgress});
     });
 }
 

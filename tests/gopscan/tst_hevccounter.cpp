@@ -1,9 +1,10 @@
 // The H.265 counter on synthetic streams: what starts a picture, the listing, the summary and
 // its GOP measure and block boundaries. Its cap and failure lines are tested with every format's.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
 
 #include "counterrun.h"
+#include "streambuilders.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -11,46 +12,7 @@
 
 namespace {
 
-constexpr int readBlock = 2097152;
-
-// NAL unit types by name.
-enum : int {
-    TrailN = 0, TrailR = 1, RaslN = 8, BlaWLp = 16, IdrWRadl = 19, IdrNLp = 20, CraNut = 21,
-    Vps = 32, Sps = 33, Pps = 34, Aud = 35, PrefixSei = 39
-};
-
-// A NAL unit: 3-byte start code, the two header bytes for `type` and `layer` (temporal id 1),
-// the byte whose top bit is first_slice_segment_in_pic_flag, filler.
-QByteArray unit(int type, bool firstSegment = true, int layer = 0)
-{
-    const char first = char((type << 1) | (layer >> 5));
-    const char second = char(((layer & 0x1f) << 3) | 1);
-    return QByteArray::fromHex("000001") + first + second + char(firstSegment ? 0xC4 : 0x44)
-           + filler(8);
-}
-
-// A picture of `segments` slice segments; only the first has first_slice_segment_in_pic_flag.
-QByteArray picture(int type, int segments = 1)
-{
-    QByteArray bytes = unit(type);
-    for (int segment = 1; segment < segments; ++segment)
-        bytes += unit(type, false);
-    return bytes;
-}
-
-// Pictures of the types given, one segment each.
-QByteArray pictures(const QList<int> &types)
-{
-    QByteArray bytes;
-    for (int type : types)
-        bytes += picture(type);
-    return bytes;
-}
-
-QList<int> trailing(int count)
-{
-    return QVector<int>(count, TrailR).toList();
-}
+using namespace HevcStream;
 
 CounterRun countBytes(const QByteArray &stream, bool listElements = false, bool noProgress = true)
 {
@@ -194,81 +156,6 @@ private slots:
         const CounterRun run = countBytes(picture(TrailR) + picture(type), true);
         QCOMPARE(run.lines.mid(0, 2), QByteArrayList({"0 : TRAIL_R (0x02)", "1 : " + label}));
         QCOMPARE(run.count.frames, 2);
-    }
-
-    // Progress lines, each followed by the listing lines of the pictures counted in its block;
-    // T of a 3 MiB input in 2 MiB blocks is 1.5.
-    void listingFollowsEachProgressLine()
-    {
-        QByteArray stream = unit(Vps) + picture(IdrWRadl) + picture(TrailR);
-        stream = placed(stream, readBlock - 2, picture(TrailN));
-        stream = placed(stream, readBlock + 100, picture(CraNut, 2));
-        stream = placed(stream, 3 * readBlock / 2 - 1, QByteArray(1, char(0xA5)));
-        QCOMPARE(countBytes(stream, true, false).lines,
-                 QByteArrayList({"Frame count analyse at 1 of 1.5",
-                                 "0 : IDR_W_RADL (0x26)",
-                                 "1 : TRAIL_R (0x02)",
-                                 "Frame count analyse at 2 of 1.5",
-                                 "2 : TRAIL_N (0x00)",
-                                 "3 : CRA_NUT (0x2a)",
-                                 "",
-                                 "counted:",
-                                 "TRAIL_N (0x00) 1 times.",
-                                 "TRAIL_R (0x02) 1 times.",
-                                 "IDR_W_RADL (0x26) 1 times.",
-                                 "CRA_NUT (0x2a) 1 times.",
-                                 "",
-                                 "parameter sets:",
-                                 "VPS (0x40) 1 times.",
-                                 "",
-                                 "max gop size: 3",
-                                 ""}));
-    }
-
-    // A buffer of fewer than 6 bytes right after a read ends the scan before its progress line.
-    void tinyInputsPrintNoProgressLine_data()
-    {
-        QTest::addColumn<QByteArray>("stream");
-        QTest::newRow("empty") << QByteArray();
-        QTest::newRow("five bytes") << QByteArray::fromHex("0000012601");
-    }
-    void tinyInputsPrintNoProgressLine()
-    {
-        QFETCH(QByteArray, stream);
-        const CounterRun run = countBytes(stream, true, false);
-        QCOMPARE(run.lines, QByteArrayList({"", "max gop size: 0", ""}));
-        QCOMPARE(run.count.frames, 0);
-    }
-
-    // The examined bytes (start code, both header bytes, the byte after them) cut by the block
-    // boundary after each of their bytes: examined once, after the block that completes them.
-    void startCodeSplitAcrossBlocks_data()
-    {
-        QTest::addColumn<QByteArray>("startCode");
-        QTest::addColumn<int>("bytesInFirstBlock");
-        const QByteArrayList codes = {QByteArray::fromHex("000001"),
-                                      QByteArray::fromHex("00000001")};
-        for (const QByteArray &code : codes) {
-            for (int first = 0; first <= code.size() + 3; ++first)
-                QTest::addRow("%d-byte code, %d in the first block", int(code.size()), first)
-                    << code << first;
-        }
-    }
-    void startCodeSplitAcrossBlocks()
-    {
-        QFETCH(QByteArray, startCode);
-        QFETCH(int, bytesInFirstBlock);
-        const QByteArray split = startCode + QByteArray::fromHex("0201c4");
-        QByteArray stream = placed(picture(IdrWRadl), readBlock - bytesInFirstBlock, split);
-        stream = placed(stream, readBlock + 1000, picture(TrailN));
-        const CounterRun run = countBytes(stream, true, false);
-        QCOMPARE(run.count.frames, 3);
-        const int secondProgress = run.lines.indexOf("Frame count analyse at 2 of 1.00048");
-        QVERIFY(secondProgress > 0);
-        const int listed = run.lines.indexOf("1 : TRAIL_R (0x02)");
-        QVERIFY(listed > 0);
-        QCOMPARE(listed < secondProgress, bytesInFirstBlock == split.size());
-        QVERIFY(run.lines.contains("TRAIL_R (0x02) 1 times."));
     }
 
     void unexaminedStartCodeAtTheEndIsDropped()

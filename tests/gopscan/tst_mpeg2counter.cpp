@@ -1,10 +1,11 @@
 // The MPEG-2 counter on synthetic streams: frame and field pictures, block boundaries, the
 // buffer cap and failed reads.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
-#include "mpeg2counter.h"
+#include "formats/mpeg2/mpeg2count.h"
 
 #include "counterrun.h"
+#include "streambuilders.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -12,24 +13,7 @@
 
 namespace {
 
-constexpr int readBlock = 1048576;
-constexpr qint64 bufferCap = 20971520;
-
-// An extension: start code 00 00 01 B5; identifier and f_code[0][0]; f_code[0][1] and
-// f_code[1][0]; f_code[1][1], intra_dc_precision and picture_structure; flags; filler.
-QByteArray extension(int structure, uchar identifierByte = 0x8F, uchar flags = 0x80)
-{
-    return QByteArray::fromHex("000001b5") + char(identifierByte) + char(0xFF)
-           + char(0xF4 | structure) + char(flags) + filler(4);
-}
-
-QByteArray repeated(const QByteArray &bytes, int times)
-{
-    QByteArray result;
-    for (int i = 0; i < times; ++i)
-        result += bytes;
-    return result;
-}
+using namespace Mpeg2Stream;
 
 CounterRun countStream(QIODevice &input, bool noProgress)
 {
@@ -104,39 +88,6 @@ private slots:
         QVERIFY(run.lines.isEmpty());
     }
 
-    void smallestSearchedInput_data()
-    {
-        QTest::addColumn<QByteArray>("stream");
-        QTest::addColumn<QByteArrayList>("lines");
-        QTest::newRow("5 bytes") << QByteArray::fromHex("000001b58f") << QByteArrayList();
-        QTest::newRow("6 bytes") << QByteArray::fromHex("000001b58fff")
-                                 << QByteArrayList({"Frame count analyse at 1 of 5.72205e-06"});
-    }
-    void smallestSearchedInput()
-    {
-        QFETCH(QByteArray, stream);
-        QFETCH(QByteArrayList, lines);
-        const CounterRun run = countBytes(stream, false);
-        QCOMPARE(run.lines, lines);
-        QCOMPARE(run.count.frames, 0);
-    }
-
-    // An extension cut by the block boundary after each of its bytes, including the start code
-    // itself and the picture_structure byte: counted once.
-    void extensionSplitAcrossBlocks_data()
-    {
-        QTest::addColumn<int>("bytesInFirstBlock");
-        for (int first = 0; first <= 8; ++first)
-            QTest::addRow("%d in the first block", first) << first;
-    }
-    void extensionSplitAcrossBlocks()
-    {
-        QFETCH(int, bytesInFirstBlock);
-        QByteArray stream = placed(extension(3), readBlock - bytesInFirstBlock, extension(1));
-        stream = placed(stream, readBlock + 500, extension(2) + extension(3));
-        QCOMPARE(countBytes(stream).count.frames, 3);
-    }
-
     // Three blocks of pictures; T of 3,000,000 bytes in 1 MiB blocks is 2.86102.
     void progressLinePerBlock()
     {
@@ -148,57 +99,6 @@ private slots:
                                             "Frame count analyse at 2 of 2.86102",
                                             "Frame count analyse at 3 of 2.86102"}));
         QCOMPARE(countBytes(stream, true).count.frames, 3000);
-    }
-
-    // The cap counts the bytes since the last consumed extension, is tested before the new
-    // block is searched, and discards what was counted before.
-    void bufferCapEndsTheCount_data()
-    {
-        QTest::addColumn<qint64>("size");
-        QTest::addColumn<QList<FilePiece>>("pieces");
-        QTest::addColumn<bool>("completed");
-        QTest::addColumn<int>("frames");
-
-        const QByteArray frame = QByteArray::fromHex("000001b58fff03");
-        const QByteArray pictures = repeated(extension(3), 1000);
-        QTest::newRow("exactly the cap") << bufferCap << QList<FilePiece>() << true << 0;
-        QTest::newRow("one byte over") << bufferCap + 1 << QList<FilePiece>() << false << 0;
-        QTest::newRow("the cap after a counted frame")
-            << bufferCap + 4 << QList<FilePiece>({{0, frame}}) << true << 1;
-        QTest::newRow("one byte over after a counted frame")
-            << bufferCap + 5 << QList<FilePiece>({{0, frame}}) << false << 0;
-        QTest::newRow("pictures in the block over the cap")
-            << bufferCap + pictures.size() << QList<FilePiece>({{bufferCap, pictures}}) << false
-            << 0;
-    }
-    void bufferCapEndsTheCount()
-    {
-        QFETCH(qint64, size);
-        QFETCH(QList<FilePiece>, pieces);
-        QFETCH(bool, completed);
-        QFETCH(int, frames);
-        QTemporaryDir folder;
-        const QString path = writeSparseFile(folder, QStringLiteral("cap.m2v"), size, pieces);
-        QVERIFY(!path.isEmpty());
-        StandardErrorCapture capture;
-        const FrameCount count =
-            countFormatFrames(frameFormat(StreamFormat::Mpeg2), path, {false, true});
-        QCOMPARE(count.completed, completed);
-        QCOMPARE(count.frames, frames);
-        QCOMPARE(capture.lines(), completed ? QByteArrayList()
-                                            : QByteArrayList({"Read 20MB and found no frame!"}));
-    }
-
-    void failedReadEndsTheCount_data() { addFailedReadRows(); }
-    void failedReadEndsTheCount()
-    {
-        QFETCH(qint64, failedReadResult);
-        FailingInput input(repeated(extension(3), 100), 3 * readBlock, failedReadResult);
-        const CounterRun run = countStream(input, false);
-        QCOMPARE(run.count.frames, 0);
-        QVERIFY(!run.count.completed);
-        QCOMPARE(run.lines, QByteArrayList({"Frame count analyse at 1 of 3",
-                                            "Couldn't read in.m2v for frame parsing."}));
     }
 };
 

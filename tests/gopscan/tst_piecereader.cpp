@@ -1,10 +1,10 @@
 // Reading a file's pieces on two threads: the buffer gets the bytes, the start codes and the ends
 // that reading the file on one thread gives, and every format prints what a pipe read whole
 // prints.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
-#include "piecereader.h"
-#include "searchbuffer.h"
+#include "scan/piecereader.h"
+#include "scan/searchbuffer.h"
 
 #include "counterrun.h"
 #include "densestartcodes.h"
@@ -93,7 +93,7 @@ QByteArrayList withoutTotals(QByteArrayList lines)
 CounterRun countWith(StreamFormat format, QIODevice &input, const CountOptions &options)
 {
     return capturedRun([&] {
-        return countFormatInput(frameFormat(format), input, QStringLiteral("in"), options);
+        return countInput(formatRow(format), input, QStringLiteral("in"), options);
     });
 }
 

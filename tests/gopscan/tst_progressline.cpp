@@ -1,5 +1,5 @@
 // The progress line: T written both ways the counters write it, and K counted per line.
-#include "progressline.h"
+#include "report/progressline.h"
 
 #include "stderrcapture.h"
 

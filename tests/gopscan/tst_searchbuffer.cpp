@@ -1,7 +1,8 @@
-// The search buffer: what it keeps between blocks, what it counts as unconsumed, and how a
-// read ends.
-#include "blockscan.h"
-#include "searchbuffer.h"
+// The search buffer, filled by the piece reader as a count fills it: what it keeps between
+// blocks, what it counts as unconsumed, how a read ends, and which lent bytes it refuses.
+#include "scan/blockscan.h"
+#include "scan/piecereader.h"
+#include "scan/searchbuffer.h"
 
 #include "stderrcapture.h"
 #include "testinputs.h"
@@ -21,12 +22,13 @@ private slots:
         for (int block = 0; block < 5; ++block)
             stream += QByteArray(16, char('a' + block));
         MemoryInput input(stream);
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
         buffer.consumeTo(buffer.searchFrom() + 4);
         for (int block = 1; block < 5; ++block) {
             buffer.resumeSearchAt(buffer.end() - 3);
-            QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+            QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
             QCOMPARE(buffer.searchedBytes(),
                      QByteArray(3, char('a' + block - 1)) + QByteArray(16, char('a' + block)));
             QCOMPARE(buffer.unconsumedBytes(), qint64(16 * (block + 1) - 4));
@@ -36,14 +38,15 @@ private slots:
         }
         buffer.consumeTo(buffer.end() - 1);
         QCOMPARE(buffer.unconsumedBytes(), qint64(1));
-        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::EndOfInput);
     }
 
     void emptyInputIsAtItsEnd()
     {
         MemoryInput input{QByteArray()};
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::EndOfInput);
         QCOMPARE(buffer.unconsumedBytes(), qint64(0));
     }
 
@@ -56,16 +59,17 @@ private slots:
         stream += "tail";
         PipeInput input(stream, 5);
         QVERIFY(input.atEnd());
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
         for (int block = 0; block < 3; ++block) {
-            QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+            QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
             QCOMPARE(buffer.searchedBytes(), QByteArray(16, char('a' + block)));
             buffer.consumeTo(buffer.end());
         }
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
         QCOMPARE(buffer.searchedBytes(), QByteArray("tail"));
         buffer.consumeTo(buffer.end());
-        QCOMPARE(buffer.appendBlock(input), BlockRead::EndOfInput);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::EndOfInput);
     }
 
     void failedReadsBeforeTheEnd_data() { addFailedReadRows(); }
@@ -73,9 +77,57 @@ private slots:
     {
         QFETCH(qint64, failedReadResult);
         FailingInput input(QByteArray(10, 'x'), 100, failedReadResult);
+        PieceReader reader(input, 16);
         SearchBuffer buffer(16);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Appended);
-        QCOMPARE(buffer.appendBlock(input), BlockRead::Failed);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Failed);
+    }
+
+    // Lent bytes are taken only where they continue the input and the kept bytes fit before
+    // them; a refusal leaves the buffer as it was.
+    void borrowBytesRefuses_data()
+    {
+        QTest::addColumn<qint64>("positionAfterRead"); // the piece's position minus bytesRead()
+        QTest::addColumn<int>("roomBeyondKept");      // readAt minus the kept bytes
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("right after the read, kept bytes just fit") << qint64(0) << 0 << true;
+        QTest::newRow("a position before the next read") << qint64(-1) << 8 << false;
+        QTest::newRow("a position past the next read") << qint64(1) << 8 << false;
+        QTest::newRow("kept bytes that do not fit") << qint64(0) << -1 << false;
+    }
+    void borrowBytesRefuses()
+    {
+        QFETCH(qint64, positionAfterRead);
+        QFETCH(int, roomBeyondKept);
+        QFETCH(bool, taken);
+        MemoryInput input(QByteArray("abcdefghijklmnop"));
+        PieceReader reader(input, 16);
+        SearchBuffer buffer(16);
+        QCOMPARE(reader.append(buffer, 16), BlockRead::Appended);
+        buffer.consumeTo(buffer.searchFrom() + 2);
+        buffer.resumeSearchAt(buffer.end() - 3);
+        const QByteArray kept = buffer.searchedBytes();
+        QCOMPARE(kept, QByteArray("nop"));
+        const uchar *data = buffer.data();
+        QByteArray piece(64, 'z');
+        const int readAt = int(kept.size()) + roomBeyondKept;
+        const StartCodeIndex index;
+        const bool lent = buffer.borrowBytes(reinterpret_cast<uchar *>(piece.data()), readAt, 8,
+                                             index, buffer.bytesRead() + positionAfterRead);
+        QCOMPARE(lent, taken);
+        if (taken) {
+            QCOMPARE(buffer.searchedBytes(), QByteArray("nopzzzzzzzz"));
+            QCOMPARE(buffer.bytesRead(), qint64(24));
+            QCOMPARE(buffer.unconsumedBytes(), qint64(22));
+            QCOMPARE(buffer.lastRead(), 8);
+            return;
+        }
+        QCOMPARE(buffer.data(), data);
+        QCOMPARE(buffer.searchedBytes(), kept);
+        QCOMPARE(buffer.bytesRead(), qint64(16));
+        QCOMPARE(buffer.unconsumedBytes(), qint64(14));
+        QCOMPARE(buffer.lastRead(), 16);
+        QCOMPARE(piece, QByteArray(64, 'z'));
     }
 
     // The loop ends quietly when a read leaves fewer bytes than can be searched, and reports
@@ -110,13 +162,13 @@ private slots:
         MemoryInput input(stream);
         ProgressLine progress("x", false);
         int calls = 0;
-        const ScanEnd scanEnd = scanInBlocks(input, {16, 2, cap}, progress,
-                                             [&](SearchBuffer &buffer) {
-                                                 ++calls;
-                                                 if (consumes)
-                                                     buffer.consumeTo(buffer.end());
-                                             });
-        QCOMPARE(int(scanEnd), end);
+        BlockScan scan(input, {16, 2, cap}, progress);
+        while (scan.next()) {
+            ++calls;
+            if (consumes)
+                scan.buffer().consumeTo(scan.buffer().end());
+        }
+        QCOMPARE(int(scan.end()), end);
         QCOMPARE(calls, examined);
         QCOMPARE(capture.lines(), lines);
     }

@@ -1,8 +1,9 @@
 // The VC-1 and MPEG-4 Part 2 counter on synthetic streams.
-#include "countformat.h"
+#include "countframes.h"
 #include "formattable.h"
 
 #include "counterrun.h"
+#include "streambuilders.h"
 #include "stderrcapture.h"
 #include "testinputs.h"
 
@@ -13,11 +14,6 @@ namespace {
 constexpr int readBlock = 1048576;
 constexpr StreamFormat vc1 = StreamFormat::Vc1;
 constexpr StreamFormat mpeg4 = StreamFormat::Mpeg4Part2;
-
-QByteArray code(const char *hex)
-{
-    return QByteArray::fromHex(hex) + filler(5);
-}
 
 CounterRun countStream(QIODevice &input, StreamFormat format, bool noProgress)
 {
@@ -45,23 +41,23 @@ private slots:
         QTest::addColumn<StreamFormat>("format");
         QTest::addColumn<int>("frames");
 
-        const QByteArray vc1Frame = code("0000010d");
+        const QByteArray vc1Frame = frameStartCode("0000010d");
         QTest::newRow("vc-1 empty") << QByteArray() << vc1 << 0;
         QTest::newRow("vc-1 three bytes") << QByteArray::fromHex("000001") << vc1 << 0;
         QTest::newRow("vc-1 back to back") << QByteArray::fromHex("0000010d0000010d") << vc1 << 2;
         QTest::newRow("vc-1 fields, entry point, sequence header, slices count once per frame")
-            << code("0000010f") + code("0000010e") + vc1Frame + code("0000010c") + vc1Frame
-                   + code("0000010b") + code("0000010b") + code("0000010c")
+            << frameStartCode("0000010f") + frameStartCode("0000010e") + vc1Frame + frameStartCode("0000010c") + vc1Frame
+                   + frameStartCode("0000010b") + frameStartCode("0000010b") + frameStartCode("0000010c")
             << vc1 << 2;
-        QTest::newRow("vc-1 ignores vop start codes") << code("000001b6") + vc1Frame << vc1 << 1;
+        QTest::newRow("vc-1 ignores vop start codes") << frameStartCode("000001b6") + vc1Frame << vc1 << 1;
         QTest::newRow("vc-1 4-byte start code") << QByteArray::fromHex("000000010d") << vc1 << 1;
         QTest::newRow("mpeg-4 vops, not-coded ones too")
-            << code("000001b0") + code("000001b5") + code("00000100") + code("00000120")
-                   + code("000001b3") + code("000001b6") + code("000001b6")
-                   + QByteArray::fromHex("000001b640") + code("000001b6")
+            << frameStartCode("000001b0") + frameStartCode("000001b5") + frameStartCode("00000100") + frameStartCode("00000120")
+                   + frameStartCode("000001b3") + frameStartCode("000001b6") + frameStartCode("000001b6")
+                   + QByteArray::fromHex("000001b640") + frameStartCode("000001b6")
             << mpeg4 << 4;
         QTest::newRow("mpeg-4 ignores vc-1 frame start codes") << vc1Frame << mpeg4 << 0;
-        QTest::newRow("mpeg-4 without vops") << code("000001b0") + code("000001b5") << mpeg4 << 0;
+        QTest::newRow("mpeg-4 without vops") << frameStartCode("000001b0") + frameStartCode("000001b5") << mpeg4 << 0;
     }
     void countsFrameStartCodes()
     {
@@ -97,21 +93,6 @@ private slots:
         QCOMPARE(run.count.frames, lines.isEmpty() ? 0 : 1);
     }
 
-    void startCodeSplitAcrossBlocks_data()
-    {
-        QTest::addColumn<int>("bytesInFirstBlock");
-        for (int first = 0; first <= 4; ++first)
-            QTest::addRow("%d in the first block", first) << first;
-    }
-    void startCodeSplitAcrossBlocks()
-    {
-        QFETCH(int, bytesInFirstBlock);
-        QByteArray stream = placed(code("000001b6"), readBlock - bytesInFirstBlock,
-                                   QByteArray::fromHex("000001b6"));
-        stream = placed(stream, readBlock + 100, code("000001b6"));
-        QCOMPARE(countBytes(stream, mpeg4).count.frames, 3);
-    }
-
     // Start codes after blocks without any, the last one ending the input.
     void startCodesAfterALongStretch()
     {
@@ -126,22 +107,10 @@ private slots:
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("missing.vc1"));
         StandardErrorCapture capture;
-        const FrameCount count = countFormatFrames(frameFormat(vc1), path, {});
+        const FrameCount count = countFile(formatRow(vc1), path, {});
         QVERIFY(!count.completed);
         QCOMPARE(capture.lines(),
                  QByteArrayList({"Couldn't open for frame parsing: " + path.toLocal8Bit()}));
-    }
-
-    void failedReadEndsTheCount_data() { addFailedReadRows(); }
-    void failedReadEndsTheCount()
-    {
-        QFETCH(qint64, failedReadResult);
-        FailingInput input(code("0000010d"), readBlock, failedReadResult);
-        const CounterRun run = countStream(input, vc1, false);
-        QCOMPARE(run.count.frames, 0);
-        QVERIFY(!run.count.completed);
-        QCOMPARE(run.lines, QByteArrayList({"Frame count analyse at 1 of 1",
-                                            "Couldn't read for frame parsing: in.vc1"}));
     }
 };
 

@@ -1,6 +1,6 @@
 // The searches that take start codes from an index made ahead, against a plain byte-by-byte
 // search of the same bytes.
-#include "startcodeindex.h"
+#include "scan/startcodeindex.h"
 
 #include "densestartcodes.h"
 

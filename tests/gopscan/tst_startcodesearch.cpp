@@ -1,5 +1,5 @@
 // The start code search against a plain byte-by-byte search.
-#include "startcodesearch.h"
+#include "scan/startcodesearch.h"
 
 #include "densestartcodes.h"
 
@@ -18,19 +18,30 @@ int plainSearch(const QByteArray &bytes, int from, int end, const QByteArray &pa
     return bytes.left(end).indexOf(pattern, from);
 }
 
-using Search = int (*)(const uchar *data, int from, int end, const StartCodePattern &pattern);
+using MultipleSearch = int (*)(const uchar *data, int from, int end,
+                               const StartCodePattern &pattern, int *found, int capacity);
+
+// The first start code `search` finds, or -1: a search for one at a time.
+int firstFound(MultipleSearch search, const uchar *data, int from, int end,
+               const StartCodePattern &pattern)
+{
+    int found;
+    return search(data, from, end, pattern, &found, 1) == 1 ? found : -1;
+}
+
+int findStartCode(const uchar *data, int from, int end, const StartCodePattern &pattern)
+{
+    return firstFound(&findStartCodes, data, from, end, pattern);
+}
 
 // Both searches, as rows of a column "search": the one used and the one for processors without
 // wide vectors.
 void addSearchRows()
 {
     QTest::addColumn<quintptr>("search");
-    QTest::newRow("used") << quintptr(&findStartCode);
-    QTest::newRow("portable") << quintptr(&findStartCodePortably);
+    QTest::newRow("used") << quintptr(&findStartCodes);
+    QTest::newRow("portable") << quintptr(&findStartCodesPortably);
 }
-
-using MultipleSearch = int (*)(const uchar *data, int from, int end,
-                               const StartCodePattern &pattern, int *found, int capacity);
 
 // Every start code that repeated calls of `search` find in bytes[from, end).
 QList<int> foundByCalls(MultipleSearch search, const QByteArray &bytes, int from, int end,
@@ -63,7 +74,10 @@ private slots:
     void findsALoneStartCodeWherever()
     {
         QFETCH(quintptr, search);
-        const auto findStartCode = reinterpret_cast<Search>(search);
+        const auto findStartCode = [search](const uchar *data, int from, int end,
+                                            const StartCodePattern &pattern) {
+            return firstFound(reinterpret_cast<MultipleSearch>(search), data, from, end, pattern);
+        };
         for (int position = 0; position < 200; ++position) {
             QByteArray bytes(300, char(0xA5));
             bytes.replace(position, 4, startCode(0xB5));
@@ -85,15 +99,18 @@ private slots:
         QTest::addColumn<int>("seed");
         QTest::addColumn<quintptr>("search");
         for (int seed = 1; seed <= 12; ++seed) {
-            QTest::addRow("seed %d", seed) << seed << quintptr(&findStartCode);
-            QTest::addRow("seed %d, portable", seed) << seed << quintptr(&findStartCodePortably);
+            QTest::addRow("seed %d", seed) << seed << quintptr(&findStartCodes);
+            QTest::addRow("seed %d, portable", seed) << seed << quintptr(&findStartCodesPortably);
         }
     }
     void agreesWithAPlainSearch()
     {
         QFETCH(int, seed);
         QFETCH(quintptr, search);
-        const auto findStartCode = reinterpret_cast<Search>(search);
+        const auto findStartCode = [search](const uchar *data, int from, int end,
+                                            const StartCodePattern &pattern) {
+            return firstFound(reinterpret_cast<MultipleSearch>(search), data, from, end, pattern);
+        };
         std::mt19937 random{quint32(seed)};
         const char alphabet[] = {0, 0, 0, 1, 2, char(0xB5), char(0x0D), char(0xFF)};
         QByteArray bytes(260, '\0');

@@ -1,8 +1,8 @@
 // The structure gathered on the count's pass: headers that a block or a piece of a block cuts,
 // a header cut by the end of the input, the count left as it is; the bit reading and the JSON
 // strings beneath it.
-#include "bitreader.h"
-#include "jsonreport.h"
+#include "formats/bitreader.h"
+#include "report/jsonreport.h"
 
 #include "counterrun.h"
 
@@ -136,7 +136,7 @@ FrameCount countStructure(QIODevice &input, StreamFormat format = StreamFormat::
     options.noProgress = true;
     options.structure = true;
     return capturedRun([&] {
-               return countFormatInput(frameFormat(format), input, QStringLiteral("in"), options);
+               return countInput(formatRow(format), input, QStringLiteral("in"), options);
            })
         .count;
 }

@@ -1,6 +1,6 @@
 #include "cutlist/timecode.h"
 
-#include "cutlist/decimaltext.h"
+#include "decimaldigits.h"
 
 #include <QTime>
 

@@ -1,6 +1,7 @@
 #include "text/srt.h"
 
 #include "text/textlines.h"
+#include "decimaldigits.h"
 
 TextTrack readSrt(const QByteArray &text)
 {

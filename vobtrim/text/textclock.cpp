@@ -1,52 +1,14 @@
 #include "text/textclock.h"
 
+#include "decimaldigits.h"
+
 #include <cstring>
 
 namespace {
 
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
-
-// Reads 1 to maxDigits digits; the count read, 0 for none or for more than maxDigits.
-int readDigits(const char *data, int at, int limit, int maxDigits, qint64 &value)
-{
-    value = 0;
-    int count = 0;
-    while (at + count < limit && isDigit(data[at + count])) {
-        if (count == maxDigits)
-            return 0;
-        value = value * 10 + (data[at + count] - '0');
-        ++count;
-    }
-    return count;
-}
-
 constexpr qint64 msPerSecond = 1000;
 constexpr qint64 msPerMinute = 60 * msPerSecond;
 constexpr qint64 msPerHour = 60 * msPerMinute;
-
-// Digits of the largest qint64.
-constexpr int maxWrittenDigits = 19;
-
-// Writes value (>= 0) in decimal at to, with leading zeros up to minimumDigits (at most
-// maxWrittenDigits in all); hands back the end. Times are written into a small buffer and
-// appended once: appending byte by byte cost more than reading the cues.
-char *writeDigits(char *to, qint64 value, int minimumDigits)
-{
-    char reversed[maxWrittenDigits];
-    int count = 0;
-    do {
-        reversed[count++] = char('0' + value % 10);
-        value /= 10;
-    } while (value > 0);
-    for (int i = count; i < minimumDigits; ++i)
-        *to++ = '0';
-    while (count > 0)
-        *to++ = reversed[--count];
-    return to;
-}
 
 bool isSeparator(char c, const ClockSyntax &syntax)
 {
@@ -96,29 +58,6 @@ bool readUsualClockTime(const char *data, int at, int limit, const ClockSyntax &
     field.length = qint16(length);
     return true;
 }
-
-// Writes value (0 to 10^count - 1) as exactly count digits at to; hands back the end.
-char *writeFixedDigits(char *to, int value, int count)
-{
-    for (int i = count - 1; i >= 0; --i) {
-        to[i] = char('0' + value % 10);
-        value /= 10;
-    }
-    return to + count;
-}
-
-} // namespace
-
-void appendDigits(QByteArray &out, qint64 value, int minimumDigits)
-{
-    char digits[maxWrittenDigits];
-    const int count = int(writeDigits(digits, value, 0) - digits);
-    if (count < minimumDigits)
-        out.append(minimumDigits - count, '0');
-    out.append(digits, count);
-}
-
-namespace {
 
 // Any time of the syntax, read group by group. Out of line: the usual shape needs none of
 // its registers.
@@ -187,7 +126,7 @@ void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const
     }
     const qint64 hours = time / msPerHour;
     // Hours, minutes, seconds, their separators, the fraction.
-    char written[maxWrittenDigits + 1 + 2 + 1 + 2 + 1 + 3];
+    char written[maxDecimalLength + 1 + 2 + 1 + 2 + 1 + 3];
     char *at = written;
     if (field.hasHours || hours > 0 || !syntax.hoursOptional) {
         if (hours < 100 && syntax.minimumHourDigits <= 2)

@@ -41,5 +41,3 @@ bool readClockTime(const QByteArray &text, int at, int limit, const ClockSyntax 
 // its separator, hours when it had them or the time is an hour or more.
 void appendClockTime(QByteArray &out, qint64 time, const TimeField &field, const ClockSyntax &syntax);
 
-// Appends value (>= 0) in decimal, with leading zeros up to minimumDigits.
-void appendDigits(QByteArray &out, qint64 value, int minimumDigits);

@@ -1,6 +1,7 @@
 #include "text/textfile.h"
 
 #include "output/platformfile.h"
+#include "readuntildone.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -90,13 +91,8 @@ bool readTextFile(const QString &path, TextFile &file)
     if (slack)
         adviseLargePages(start, span);
     // Exactly size bytes, then nothing more: a file that shrank or grew while read is refused.
-    qint64 got = 0;
-    while (got < size) {
-        const qint64 read = input.read(start + got, size - got);
-        if (read <= 0)
-            return false;
-        got += read;
-    }
+    if (readUntilDone(input, start, size) != size)
+        return false;
     char beyond;
     if (input.read(&beyond, 1) != 0 || input.error() != QFileDevice::NoError)
         return false;

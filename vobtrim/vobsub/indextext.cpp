@@ -1,6 +1,7 @@
 #include "vobsub/indextext.h"
 
 #include "output/inputfile.h"
+#include "readuntildone.h"
 
 #include <QFile>
 #include <QTextCodec>
@@ -37,12 +38,13 @@ QString loadIndexText(QIODevice &device, const QString &codecName)
             return QString();
         if (filled == bytes.size())
             bytes.resize(qMin(filled + indexReadBlockSize, limit + 1));
-        const qint64 got = device.read(bytes.data() + filled, bytes.size() - filled);
+        const qint64 wanted = bytes.size() - filled;
+        const qint64 got = readUntilDone(device, bytes.data() + filled, wanted);
         if (got < 0)
             return QString();
-        if (got == 0)
-            break;
         filled += int(got);
+        if (got < wanted)
+            break;
     }
     bytes.truncate(filled);
     // Decoded as a text stream decodes it, into one string reserved up front:

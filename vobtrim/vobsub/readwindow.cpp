@@ -1,4 +1,5 @@
 #include "vobsub/readwindow.h"
+#include "readuntildone.h"
 
 #include <QIODevice>
 
@@ -30,14 +31,13 @@ bool ReadWindow::loadBlock(qint64 position, int length, int readLength)
         filled = 0;
         return false;
     }
-    while (filled < want) {
-        const qint64 got = device.read(buffer.data() + filled, want - filled);
-        if (got <= 0) {
+    if (filled < want) {
+        if (readUntilDone(device, buffer.data() + filled, want - filled) != want - filled) {
             failed = true;
             filled = 0;
             return false;
         }
-        filled += int(got);
+        filled = want;
     }
     return true;
 }

@@ -1,8 +1,0 @@
-#include "hevctally.h"
-
-#include "console.h"
-
-void printPictureListing(const HevcTally &tally, uchar first)
-{
-    printLine(listingLine(tally.pictures, pictureLabel(first)));
-}

@@ -1,8 +1,0 @@
-// The VC-1 and MPEG-4 Part 2 rows' examination: every start code searched is one frame.
-#pragma once
-
-#include "frameformat.h"
-
-// Counts each occurrence of the row's 4-byte start code (00 00 01 0D for VC-1, 00 00 01 B6 for
-// MPEG-4 Part 2); nothing after it is read.
-std::unique_ptr<StartCodeExaminer> startFrameStartCodeCount(bool listElements);
