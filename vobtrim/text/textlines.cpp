@@ -14,12 +14,13 @@ bool lineStartsWithWord(const QByteArray &text, const TextLine &line, const char
 QByteArray lineEndOf(const QByteArray &text, const TextLine &line)
 {
     // Literals: no allocation per cue.
-    bool crLf;
-    if (line.hasLineEnd()) {
-        crLf = line.next - line.end == 2;
-    } else {
-        const int feed = text.indexOf(lineFeed);
-        crLf = feed > 0 && text.at(feed - 1) == carriageReturn;
+    const TextLine ended = line.hasLineEnd() || text.isEmpty() ? line : lineAt(text, 0);
+    switch (ended.next - ended.end) {
+    case 2:
+        return QByteArrayLiteral("\r\n");
+    case 1:
+        return text.at(ended.end) == carriageReturn ? QByteArrayLiteral("\r") : QByteArrayLiteral("\n");
+    default:
+        return QByteArrayLiteral("\n");
     }
-    return crLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
 }
