@@ -27,10 +27,10 @@ bool numberOfLine(const QByteArray &text, const TextLine &line, int &digitsBegin
 }
 
 // Moves offset past blank lines.
-void skipBlankLines(const QByteArray &text, int &offset, int &lineNumber)
+void skipBlankLines(const QByteArray &text, LoneCr loneCr, int &offset, int &lineNumber)
 {
     while (offset < text.size()) {
-        const TextLine line = lineAt(text, offset);
+        const TextLine line = lineAt(text, offset, loneCr);
         if (!isBlankLine(text, line))
             return;
         offset = line.next;
@@ -38,16 +38,19 @@ void skipBlankLines(const QByteArray &text, int &offset, int &lineNumber)
     }
 }
 
-// Reads the lines of a block from offset up to a blank line as text: false at a line that
-// reads as a timing line (a cue without the blank line before it, where readers start a new
-// cue: cut as text of the one before, it would stay at its old time). The end of the last
-// line read (with its line end) goes into blockEnd.
-bool readTextLines(const QByteArray &text, int &offset, int &lineNumber, int &blockEnd)
+// Reads the lines of a block from offset up to a blank line (which it passes) as text: false
+// at a line that reads as a timing line (a cue without the blank line before it, where
+// readers start a new cue: cut as text of the one before, it would stay at its old time).
+// The end of the last line read (with its line end) goes into blockEnd.
+bool readTextLines(const QByteArray &text, LoneCr loneCr, int &offset, int &lineNumber, int &blockEnd)
 {
     while (offset < text.size()) {
-        const TextLine line = lineAt(text, offset);
-        if (isBlankLine(text, line))
+        const TextLine line = lineAt(text, offset, loneCr);
+        if (isBlankLine(text, line)) {
+            offset = line.next; // the blank line, read once
+            ++lineNumber;
             return true;
+        }
         // A timing line holds an arrow: the cheap test first, as most lines are text.
         TextCue next;
         if (holdsArrow(text, line.begin, line.end) && readCueTiming(text, line.begin, line.end, srtClock, next))
@@ -63,28 +66,34 @@ bool readTextLines(const QByteArray &text, int &offset, int &lineNumber, int &bl
 TextTrack readSrt(const QByteArray &text)
 {
     TextTrack track = emptyTrackFor(text);
+    const LoneCr loneCr = loneCrIn(text);
     int offset = 0;
     int lineNumber = 1;
-    skipBlankLines(text, offset, lineNumber);
+    skipBlankLines(text, loneCr, offset, lineNumber);
     track.preambleEnd = offset;
     int cueLine = 0; // the first line of the last cue read
     while (offset < text.size()) {
-        const TextLine first = lineAt(text, offset);
+        const TextLine first = lineAt(text, offset, loneCr);
         const int firstNumber = lineNumber;
         // A cue's timing line comes first, or second after its number or other text; a line
         // holding "-->" there must read as one.
         TextLine timing = first;
-        bool cue = holdsArrow(text, first.begin, first.end);
-        if (!cue && first.next < text.size()) {
-            timing = lineAt(text, first.next);
-            cue = !isBlankLine(text, timing) && holdsArrow(text, timing.begin, timing.end);
-        }
         TextCue read;
-        if (cue) {
-            if (!readCueTiming(text, timing.begin, timing.end, srtClock, read)) {
-                track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
-                return track;
-            }
+        bool timed = false;
+        bool arrow = holdsArrow(text, first.begin, first.end);
+        if (arrow) {
+            timed = readCueTiming(text, first.begin, first.end, srtClock, read);
+        } else if (first.next < text.size()) {
+            // Read first: nearly every second line is a timing line.
+            timing = lineAt(text, first.next, loneCr);
+            timed = readCueTiming(text, timing.begin, timing.end, srtClock, read);
+            arrow = timed || holdsArrow(text, timing.begin, timing.end);
+        }
+        if (arrow && !timed) {
+            track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
+            return track;
+        }
+        if (timed) {
             read.unitBegin = first.begin;
             read.timingBegin = timing.begin;
             read.blockEnd = offset = timing.next;
@@ -97,12 +106,12 @@ TextTrack readSrt(const QByteArray &text)
         }
         // A block that is no cue continues the one before, as players join it.
         TextCue &current = track.cues.last();
-        if (!readTextLines(text, offset, lineNumber, current.blockEnd)) {
+        if (!readTextLines(text, loneCr, offset, lineNumber, current.blockEnd)) {
             const TextLine cueFirst = lineAt(text, current.unitBegin);
             track.problem = unreadableCue(text, cueLine, cueFirst.begin, cueFirst.end);
             return track;
         }
-        skipBlankLines(text, offset, lineNumber);
+        skipBlankLines(text, loneCr, offset, lineNumber);
     }
     track.tailBegin = text.size();
     return track;

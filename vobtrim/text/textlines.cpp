@@ -24,3 +24,18 @@ QByteArray lineEndOf(const QByteArray &text, const TextLine &line)
         return QByteArrayLiteral("\n");
     }
 }
+
+LoneCr loneCrIn(const QByteArray &text)
+{
+    const char *const data = text.constData();
+    const int size = text.size();
+    for (int at = 0; at < size;) {
+        const void *found = std::memchr(data + at, carriageReturn, size_t(size - at));
+        if (!found)
+            return LoneCr::Absent;
+        at = int(static_cast<const char *>(found) - data) + 1;
+        if (at == size || data[at] != lineFeed)
+            return LoneCr::Possible;
+    }
+    return LoneCr::Absent;
+}

@@ -24,14 +24,32 @@ struct TextLine
 // search for an LF to the end of the file.
 constexpr int lineEndWindow = 512;
 
+// Whether a text may hold a CR that ends a line by itself. Nearly none does: a reader that
+// knows it searches each line for its LF alone.
+enum class LoneCr { Possible, Absent };
+
+// Absent when every CR of text stands before an LF.
+LoneCr loneCrIn(const QByteArray &text);
+
 // The line that begins at offset (0 <= offset < text.size()). Inline: readers call it for
 // every line of a track of up to megabytes.
-inline TextLine lineAt(const QByteArray &text, int offset)
+inline TextLine lineAt(const QByteArray &text, int offset, LoneCr loneCr = LoneCr::Possible)
 {
     TextLine line;
     line.begin = offset;
     const char *const data = text.constData();
     const int size = text.size();
+    if (loneCr == LoneCr::Absent) {
+        const void *found = std::memchr(data + offset, lineFeed, size_t(size - offset));
+        if (!found) {
+            line.end = line.next = size;
+            return line;
+        }
+        const int feed = int(static_cast<const char *>(found) - data);
+        line.next = feed + 1;
+        line.end = feed > offset && data[feed - 1] == carriageReturn ? feed - 1 : feed;
+        return line;
+    }
     for (int from = offset; from < size;) {
         const int to = std::min(size, from + lineEndWindow);
         const void *feed = std::memchr(data + from, lineFeed, size_t(to - from));

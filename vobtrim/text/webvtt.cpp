@@ -24,10 +24,10 @@ bool isKeywordBlock(const QByteArray &text, const TextLine &line)
 }
 
 // Moves offset past empty lines (a line of blanks is not empty); false when none is left.
-bool skipEmptyLines(const QByteArray &text, int &offset, int &lineNumber)
+bool skipEmptyLines(const QByteArray &text, LoneCr loneCr, int &offset, int &lineNumber)
 {
     while (offset < text.size()) {
-        const TextLine line = lineAt(text, offset);
+        const TextLine line = lineAt(text, offset, loneCr);
         if (!line.isEmpty())
             return true;
         offset = line.next;
@@ -38,11 +38,11 @@ bool skipEmptyLines(const QByteArray &text, int &offset, int &lineNumber)
 
 // Moves offset past a block's remaining lines: up to an empty line, or up to a line holding
 // "-->", which starts a new block. The end of its last line (with its line end), or offset.
-int blockEndFrom(const QByteArray &text, int &offset, int &lineNumber)
+int blockEndFrom(const QByteArray &text, LoneCr loneCr, int &offset, int &lineNumber)
 {
     int end = offset;
     while (offset < text.size()) {
-        const TextLine line = lineAt(text, offset);
+        const TextLine line = lineAt(text, offset, loneCr);
         if (line.isEmpty() || holdsArrow(text, line.begin, line.end))
             break;
         end = offset = line.next;
@@ -80,18 +80,19 @@ TextTrack readWebVtt(const QByteArray &text)
         track.problem = unreadableCue(text, 1, 0, text.isEmpty() ? 0 : signature.end);
         return track;
     }
+    const LoneCr loneCr = loneCrIn(text);
     int offset = signature.next;
     int lineNumber = 2;
-    blockEndFrom(text, offset, lineNumber); // the header: a line holding "-->" starts the first cue
+    blockEndFrom(text, loneCr, offset, lineNumber); // the header: a line holding "-->" starts the first cue
     int pendingBegin = -1; // blocks after a cue, waiting for the next cue
-    while (skipEmptyLines(text, offset, lineNumber)) {
-        const TextLine first = lineAt(text, offset);
+    while (skipEmptyLines(text, loneCr, offset, lineNumber)) {
+        const TextLine first = lineAt(text, offset, loneCr);
         const int firstNumber = lineNumber;
         // A cue's timing line is its first line, or its second after an identifier.
         TextLine timing = first;
         bool cue = holdsArrow(text, first.begin, first.end);
         if (!cue && first.next < text.size()) {
-            timing = lineAt(text, first.next);
+            timing = lineAt(text, first.next, loneCr);
             cue = holdsArrow(text, timing.begin, timing.end);
         }
         if (!cue) {
@@ -99,7 +100,7 @@ TextTrack readWebVtt(const QByteArray &text)
             if (!track.cues.isEmpty() && pendingBegin < 0)
                 pendingBegin = first.begin;
             const int keywordLine = isKeywordBlock(text, first) ? firstNumber : 0;
-            blockEndFrom(text, offset, lineNumber);
+            blockEndFrom(text, loneCr, offset, lineNumber);
             // Readers differ on a timing line in such a block: some skip it with the block.
             if (keywordLine > 0 && offset < text.size() && !lineAt(text, offset).isEmpty()) {
                 track.problem = unreadableCue(text, keywordLine, first.begin, first.end);
@@ -119,7 +120,7 @@ TextTrack readWebVtt(const QByteArray &text)
         offset = timing.next;
         lineNumber += timing.begin == first.begin ? 1 : 2;
         // Its text runs to an empty line, or to a line holding "-->", which starts the next cue.
-        read.blockEnd = std::max(timing.next, blockEndFrom(text, offset, lineNumber));
+        read.blockEnd = std::max(timing.next, blockEndFrom(text, loneCr, offset, lineNumber));
         read.firstInline = track.inlineTimes.size();
         readInlineTimes(text, timing.next, read.blockEnd, track.inlineTimes);
         read.inlineCount = track.inlineTimes.size() - read.firstInline;
