@@ -55,6 +55,61 @@ QByteArray withoutBlocksBeforeFirstCue(const QByteArray &vtt)
     return joined.left(headerEnd + 2) + joined.mid(cueBegin);
 }
 
+// Runs Vobtrim on name in folder into out/ and checks that it keeps counts ("k of n") and
+// creates the output; the output's bytes.
+QByteArray acceptedCut(WorkFolder &folder, const QString &name, const QString &cutList, const QString &counts)
+{
+    const ToolRun run = folder.run({name, cutList, QStringLiteral("out")});
+    const QString output = QStringLiteral("out/") + cutName(name);
+    [&] {
+        QVERIFY(run.finished);
+        QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of %1.").arg(name),
+                                            QStringLiteral("Target output file name %1.").arg(output),
+                                            QStringLiteral("Keeping %1 subtitles.").arg(counts),
+                                            QStringLiteral("Created %1.").arg(output)}));
+        QCOMPARE(run.exitCode, 0);
+    }();
+    return bytesOf(folder.path(output));
+}
+
+// ffprobe and, for WebVTT, the format's parsing algorithm read every kept cue of written at
+// the time the model of the cut of input gives it, with the same text (and the same
+// identifier and settings). Debian 12's ffprobe reads no CR-only WebVTT or ASS, starts WebVTT
+// blocks only after empty lines, and reads no cue at all from a WebVTT file whose first block
+// after the header is STYLE, REGION or NOTE: it reads copies with LF line ends, and for
+// WebVTT with empty lines where the algorithm starts blocks without them and without the
+// blocks before the first cue. probeFormat, when given, is ffprobe's demuxer.
+void checkReadBack(WorkFolder &folder, const QString &name, const QByteArray &input, const QByteArray &written,
+                   const QString &cutList, const QString &probeFormat = QString())
+{
+    const bool vtt = name.endsWith(QLatin1String(".vtt"));
+    const bool ass = name.endsWith(QLatin1String(".ass")) || name.endsWith(QLatin1String(".ssa"));
+    const QString ending = name.mid(name.lastIndexOf(QLatin1Char('.')));
+    const auto probeCopy = [vtt, ass](const QByteArray &bytes) {
+        return vtt ? withoutBlocksBeforeFirstCue(withEmptyLinesBeforeBlocks(bytes)) : ass ? withLineFeeds(bytes) : bytes;
+    };
+    folder.write(QStringLiteral("probe/in") + ending, probeCopy(input));
+    folder.write(QStringLiteral("probe/out") + ending, probeCopy(written));
+    bool ok = false;
+    const QVector<ProbedCue> before = probedCues(folder.path(QStringLiteral("probe/in") + ending), ok, probeFormat);
+    QVERIFY2(ok && !before.isEmpty(), "ffprobe reads no cue from the input");
+    const QVector<ProbedCue> model = modelCut(before, cutList, ass ? 10 : 1);
+    // ffprobe reads no stream at all from an empty SRT.
+    if (model.isEmpty() && name.endsWith(QLatin1String(".srt")))
+        return;
+    const QVector<ProbedCue> after = probedCues(folder.path(QStringLiteral("probe/out") + ending), ok, probeFormat);
+    QVERIFY(ok);
+    QCOMPARE(describe(after), describe(model));
+    if (!vtt)
+        return;
+    const QVector<StandardCue> standardBefore = standardCues(input, ok);
+    QVERIFY(ok);
+    QCOMPARE(standardBefore.size(), before.size());
+    const QVector<StandardCue> standardAfter = standardCues(written, ok);
+    QVERIFY(ok);
+    QCOMPARE(describe(asProbed(standardAfter)), describe(modelCut(asProbed(standardBefore), cutList, 1)));
+}
+
 } // namespace
 
 class VobtrimTextTest : public QObject
@@ -128,37 +183,13 @@ void VobtrimTextTest::cuts()
     folder.write(sample, input);
     // A longer output of an earlier run is replaced whole.
     folder.write(QStringLiteral("out/") + cutName(sample), QByteArray(100000, 'x'));
-
-    const ToolRun run = folder.run({sample, cutList, QStringLiteral("out")});
-    QVERIFY(run.finished);
-    const QString output = QStringLiteral("out/") + cutName(sample);
-    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of %1.").arg(sample),
-                                        QStringLiteral("Target output file name %1.").arg(output),
-                                        QStringLiteral("Keeping %1 subtitles.").arg(counts),
-                                        QStringLiteral("Created %1.").arg(output)}));
-    QCOMPARE(run.exitCode, 0);
-    const QByteArray written = bytesOf(folder.path(output));
+    const QByteArray written = acceptedCut(folder, sample, cutList, counts);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(written, expectedBytes(QStringLiteral("text/") + expected, cutName(sample)));
     QCOMPARE(folder.snapshot().size(), 3); // the input, out/, the output
-
-    if (!probed)
-        return;
-    const bool vtt = sample.endsWith(QLatin1String(".vtt"));
-    if (vtt) {
-        folder.write(QStringLiteral("probe/in.vtt"), withoutBlocksBeforeFirstCue(input));
-        folder.write(QStringLiteral("probe/out.vtt"), withoutBlocksBeforeFirstCue(written));
-    }
-    bool ok = false;
-    const QVector<ProbedCue> before = probedCues(vtt ? folder.path(QStringLiteral("probe/in.vtt")) : folder.path(sample), ok);
-    QVERIFY2(ok && !before.isEmpty(), "ffprobe reads no cue from the input");
-    const qint64 unitMs = sample.endsWith(QLatin1String(".ass")) || sample.endsWith(QLatin1String(".ssa")) ? 10 : 1;
-    const QVector<ProbedCue> model = modelCut(before, cutList, unitMs);
-    // ffprobe reads no stream at all from an empty SRT.
-    if (model.isEmpty() && sample.endsWith(QLatin1String(".srt")))
-        return;
-    const QVector<ProbedCue> after = probedCues(vtt ? folder.path(QStringLiteral("probe/out.vtt")) : folder.path(output), ok);
-    QVERIFY(ok);
-    QCOMPARE(describe(after), describe(model));
+    if (probed)
+        checkReadBack(folder, sample, input, written, cutList);
 }
 
 void VobtrimTextTest::utf16WebVttIsCutAsItsUtf8()
@@ -251,10 +282,6 @@ void VobtrimTextTest::filesPlayersReadAreCut_data()
         << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\ny\n\n \n00:08.000 --> 00:09.000\nx\n \t\n") << QString();
 }
 
-// ffprobe and, for WebVTT, the format's parsing algorithm read every kept cue at the time
-// the model gives it. Debian 12's ffprobe reads no CR-only WebVTT or ASS and starts WebVTT
-// blocks only after empty lines: it reads copies with LF line ends and, for WebVTT, empty
-// lines where the algorithm starts blocks without them.
 void VobtrimTextTest::filesPlayersReadAreCut()
 {
     QFETCH(QString, name);
@@ -266,39 +293,11 @@ void VobtrimTextTest::filesPlayersReadAreCut()
     WorkFolder folder;
     folder.write(name, input);
     folder.write(QStringLiteral("out/"));
-    const ToolRun run = folder.run({name, cutList, QStringLiteral("out")});
-    QVERIFY(run.finished);
-    const QString outputName = QStringLiteral("out/") + cutName(name);
-    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of %1.").arg(name),
-                                        QStringLiteral("Target output file name %1.").arg(outputName),
-                                        QStringLiteral("Keeping %1 subtitles.").arg(counts),
-                                        QStringLiteral("Created %1.").arg(outputName)}));
-    QCOMPARE(run.exitCode, 0);
-    const QByteArray written = bytesOf(folder.path(outputName));
-    QCOMPARE(written, output);
-
-    const bool vtt = name.endsWith(QLatin1String(".vtt"));
-    const QString ending = name.mid(name.lastIndexOf(QLatin1Char('.')));
-    const bool ass = name.endsWith(QLatin1String(".ass"));
-    const auto probeCopy = [vtt, ass](const QByteArray &bytes) {
-        return vtt ? withoutBlocksBeforeFirstCue(withEmptyLinesBeforeBlocks(bytes)) : ass ? withLineFeeds(bytes) : bytes;
-    };
-    folder.write(QStringLiteral("probe/in") + ending, probeCopy(input));
-    folder.write(QStringLiteral("probe/out") + ending, probeCopy(written));
-    bool ok = false;
-    const QVector<ProbedCue> before = probedCues(folder.path(QStringLiteral("probe/in") + ending), ok, probeFormat);
-    QVERIFY2(ok && !before.isEmpty(), "ffprobe reads no cue from the input");
-    const QVector<ProbedCue> after = probedCues(folder.path(QStringLiteral("probe/out") + ending), ok, probeFormat);
-    QVERIFY(ok);
-    QCOMPARE(describe(after), describe(modelCut(before, cutList, ass ? 10 : 1)));
-    if (!vtt)
+    const QByteArray written = acceptedCut(folder, name, cutList, counts);
+    if (QTest::currentTestFailed())
         return;
-    const QVector<StandardCue> standardBefore = standardCues(input, ok);
-    QVERIFY(ok);
-    QCOMPARE(standardBefore.size(), before.size());
-    const QVector<StandardCue> standardAfter = standardCues(written, ok);
-    QVERIFY(ok);
-    QCOMPARE(describe(asProbed(standardAfter)), describe(modelCut(asProbed(standardBefore), cutList, 1)));
+    QCOMPARE(written, output);
+    checkReadBack(folder, name, input, written, cutList, probeFormat);
 }
 
 void VobtrimTextTest::refusals_data()

@@ -40,6 +40,17 @@ inline QString digitsAt(const QString &s, int &position)
     return s.mid(from, position - from);
 }
 
+// ":" and exactly two digits, as the timestamp's second and third groups must be.
+inline bool colonAndTwoDigitsAt(const QString &s, int &position, qint64 &value)
+{
+    if (position >= s.size() || s.at(position) != QLatin1Char(':'))
+        return false;
+    ++position;
+    const QString digits = digitsAt(s, position);
+    value = digits.toLongLong();
+    return digits.size() == 2;
+}
+
 // "collect a WebVTT timestamp"
 inline bool timestampAt(const QString &s, int &position, qint64 &ms)
 {
@@ -50,22 +61,13 @@ inline bool timestampAt(const QString &s, int &position, qint64 &ms)
     qint64 value1 = first.toLongLong();
     if (first.size() != 2 || value1 > 59)
         hoursFirst = true;
-    if (position >= s.size() || s.at(position) != QLatin1Char(':'))
+    qint64 value2 = 0;
+    if (!colonAndTwoDigitsAt(s, position, value2))
         return false;
-    ++position;
-    const QString second = digitsAt(s, position);
-    if (second.size() != 2)
-        return false;
-    qint64 value2 = second.toLongLong();
     qint64 value3 = 0;
     if (hoursFirst || (position < s.size() && s.at(position) == QLatin1Char(':'))) {
-        if (position >= s.size() || s.at(position) != QLatin1Char(':'))
+        if (!colonAndTwoDigitsAt(s, position, value3))
             return false;
-        ++position;
-        const QString third = digitsAt(s, position);
-        if (third.size() != 2)
-            return false;
-        value3 = third.toLongLong();
     } else {
         value3 = value2;
         value2 = value1;
