@@ -39,9 +39,27 @@ int contentEndOf(const QByteArray &text, const TextCue &cue)
     return cue.blockEnd - lineEndBefore(text, cue.blockEnd);
 }
 
+namespace {
+
+bool followsInOrder(const QVector<PlacedCue> &placed, int k)
+{
+    return k + 1 < placed.size() && placed.at(k + 1).cue == placed.at(k).cue + 1;
+}
+
+} // namespace
+
+int copyEndOf(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, int k)
+{
+    const int index = placed.at(k).cue;
+    return followsInOrder(placed, k) ? track.cues.at(index + 1).unitBegin
+                                            : contentEndOf(text, track.cues.at(index));
+}
+
 void appendCueEnding(QByteArray &out, const QByteArray &text, const TextTrack &track,
                      const QVector<PlacedCue> &placed, int k)
 {
+    if (followsInOrder(placed, k))
+        return;
     const int index = placed.at(k).cue;
     if (k + 1 == placed.size()) {
         const int lastEnd = contentEndOf(text, track.cues.last());
@@ -52,8 +70,6 @@ void appendCueEnding(QByteArray &out, const QByteArray &text, const TextTrack &t
     const int from = contentEndOf(text, cue);
     const int to = index + 1 < track.cues.size() ? track.cues.at(index + 1).unitBegin : track.tailBegin;
     out.append(text.constData() + from, to - from);
-    if (placed.at(k + 1).cue == index + 1)
-        return;
     // The line end that ends what was appended: another kind after it could join it (CR, LF).
     const int lastLength = lineEndBefore(text, to);
     const QByteArray lineEnd = to > from && lastLength > 0 ? text.mid(to - lastLength, lastLength)

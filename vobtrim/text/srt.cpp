@@ -137,7 +137,7 @@ void writeSrt(const QByteArray &text, const TextTrack &track, const QVector<Plac
         }
         const TimeField *fields[] = {&cue.start, &cue.end};
         const qint64 times[] = {placed.at(k).start, placed.at(k).end};
-        appendWithTimes(out, text, from, contentEndOf(text, cue), fields, times, 2, srtClock);
+        appendWithTimes(out, text, from, copyEndOf(text, track, placed, k), fields, times, 2, srtClock);
         appendCueEnding(out, text, track, placed, k);
         sink.lineEnded();
     }

@@ -30,10 +30,11 @@ struct TextTrack
     int tailBegin = 0;              // SRT, WebVTT: bytes kept after every cue (SRT: none)
 };
 
-// No cue of any format takes fewer bytes ("00:00.000-->00:00.000" and a line end): the
-// text's size over this bounds the number of cues, so their vector is reserved once and
-// never copied while it grows (unused pages of it are never touched).
-constexpr int minimumCueBytes = 20;
+// No cue of any format takes fewer bytes (SRT's "0:0:0,0-->0:0:0,0", its line end and the
+// blank line before the next cue): the text's size over this bounds the number of cues, so
+// their vector is reserved once and never copied while it grows (unused pages of it are
+// never touched).
+constexpr int minimumCueBytes = 19;
 
 // A track whose cue vector holds room for every cue the text can hold.
 TextTrack emptyTrackFor(const QByteArray &text);

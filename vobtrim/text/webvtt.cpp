@@ -157,7 +157,7 @@ void writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<P
             fields.append(&track.inlineTimes.at(i));
             times.append(movedInnerTime(track.inlineTimes.at(i).time, kept));
         }
-        appendWithTimes(out, text, cue.unitBegin, contentEndOf(text, cue), fields.constData(), times.constData(),
+        appendWithTimes(out, text, cue.unitBegin, copyEndOf(text, track, placed, k), fields.constData(), times.constData(),
                         fields.size(), webVttClock);
         appendCueEnding(out, text, track, placed, k);
         sink.lineEnded();
