@@ -32,15 +32,7 @@ int lineEndsWithin(const QByteArray &text, int from, int to)
     return count;
 }
 
-} // namespace
-
-int contentEndOf(const QByteArray &text, const TextCue &cue)
-{
-    return cue.blockEnd - lineEndBefore(text, cue.blockEnd);
-}
-
-namespace {
-
+// True when the output's next cue after placed[k] followed it in the input.
 bool followsInOrder(const QVector<PlacedCue> &placed, int k)
 {
     return k + 1 < placed.size() && placed.at(k + 1).cue == placed.at(k).cue + 1;
@@ -48,11 +40,15 @@ bool followsInOrder(const QVector<PlacedCue> &placed, int k)
 
 } // namespace
 
+int contentEndOf(const QByteArray &text, const TextCue &cue)
+{
+    return cue.blockEnd - lineEndBefore(text, cue.blockEnd);
+}
+
 int copyEndOf(const QByteArray &text, const TextTrack &track, const QVector<PlacedCue> &placed, int k)
 {
     const int index = placed.at(k).cue;
-    return followsInOrder(placed, k) ? track.cues.at(index + 1).unitBegin
-                                            : contentEndOf(text, track.cues.at(index));
+    return followsInOrder(placed, k) ? track.cues.at(index + 1).unitBegin : contentEndOf(text, track.cues.at(index));
 }
 
 void appendCueEnding(QByteArray &out, const QByteArray &text, const TextTrack &track,
