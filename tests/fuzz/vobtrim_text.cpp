@@ -48,7 +48,8 @@ qint64 rounded(qint64 ms, qint64 msPerUnit)
     return (ms + msPerUnit / 2) / msPerUnit * msPerUnit;
 }
 
-// True when placed keeps every cue of input, in input order, at its own times.
+// True when placed keeps every cue of input, in input order, at its own times, and every
+// timestamp in cue text too (one outside its cue's times is held inside them).
 bool keepsEverythingAsItWas(const TextTrack &input, const QVector<PlacedCue> &placed)
 {
     if (placed.size() != input.cues.size())
@@ -57,6 +58,11 @@ bool keepsEverythingAsItWas(const TextTrack &input, const QVector<PlacedCue> &pl
         const TextCue &cue = input.cues.at(placed.at(i).cue);
         if (placed.at(i).cue != i || placed.at(i).start != cue.start.time || placed.at(i).end != cue.end.time)
             return false;
+        for (int t = cue.firstInline; t < cue.firstInline + cue.inlineCount; ++t) {
+            const qint64 time = input.inlineTimes.at(t).time;
+            if (movedInnerTime(time, placed.at(i)) != time)
+                return false;
+        }
     }
     return true;
 }
