@@ -96,6 +96,11 @@ void SrtTest::cut_data()
         << QByteArray("1\r00:00:01,000 --> 00:00:02,000\rone\n\r\n2\r\n00:00:03,000 --> 00:00:04,000\ntwo\r")
         << QStringLiteral("00:00:03:000-00:00:10:000,00:00:00:000-00:00:03:000")
         << QByteArray("1\r\n00:00:00,000 --> 00:00:01,000\ntwo\r\r2\r00:00:08,000 --> 00:00:09,000\rone\r") << 2 << 2;
+    QTest::newRow("a first line like a byte-order mark, moved to the start, gets a blank line before it")
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\none\n\n\xfe\xffsome text\n00:00:03,000 --> 00:00:04,000\ntwo\n")
+        << QStringLiteral("00:00:03:000-00:00:10:000,00:00:00:000-00:00:03:000")
+        << QByteArray("\n\xfe\xffsome text\n00:00:00,000 --> 00:00:01,000\ntwo\n\n2\n00:00:08,000 --> 00:00:09,000\none\n")
+        << 2 << 2;
     QTest::newRow("a first line that is no number stays; numbers with blanks are renumbered")
         << QByteArray("some text\n00:00:01,000 --> 00:00:02,000\none\n\n 12 \n00:00:03,000 --> 00:00:04,000\ntwo\n")
         << QStringLiteral("00:00:03:000-00:00:10:000,00:00:00:000-00:00:03:000")

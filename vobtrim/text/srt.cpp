@@ -134,6 +134,9 @@ void writeSrt(const QByteArray &text, const TextTrack &track, const QVector<Plac
             out.append(text.constData() + from, digitsBegin - from);
             appendDigits(out, k + 1, 1);
             from = digitsEnd;
+        } else if (k == 0 && track.preambleEnd == 0 && startsLikeMark(text, from)) {
+            // Moved to the file's start, such a line would be read as the file's mark.
+            out.append(lineEndOf(text, first));
         }
         const TimeField *fields[] = {&cue.start, &cue.end};
         const qint64 times[] = {placed.at(k).start, placed.at(k).end};
