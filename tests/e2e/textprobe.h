@@ -33,6 +33,12 @@ struct ProbedCue
     }
 };
 
+// text with every line end (CR LF, LF, a lone CR) an LF.
+inline QByteArray withLineFeeds(QByteArray text)
+{
+    return text.replace("\r\n", "\n").replace('\r', '\n');
+}
+
 inline QByteArray bytesOfHexDump(const QString &dump)
 {
     QByteArray bytes;
@@ -42,13 +48,16 @@ inline QByteArray bytesOfHexDump(const QString &dump)
 }
 
 // The packets ffprobe reads, sorted by start and text; ok false when it fails. ASS packets
-// begin with their read order, which a cut changes: it is left out.
-inline QVector<ProbedCue> probedCues(const QString &path, bool &ok)
+// begin with their read order, which a cut changes: it is left out. format, when given, is
+// the demuxer ffprobe uses instead of guessing one.
+inline QVector<ProbedCue> probedCues(const QString &path, bool &ok, const QString &format = QString())
 {
-    const ToolRun run = runTool(QStringLiteral("ffprobe"),
-                                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
-                                 QStringLiteral("packet=pts,duration,data"), QStringLiteral("-show_data"),
-                                 QStringLiteral("-of"), QStringLiteral("json"), path});
+    QStringList arguments{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                          QStringLiteral("packet=pts,duration,data"), QStringLiteral("-show_data"),
+                          QStringLiteral("-of"), QStringLiteral("json")};
+    if (!format.isEmpty())
+        arguments << QStringLiteral("-f") << format;
+    const ToolRun run = runTool(QStringLiteral("ffprobe"), arguments << path);
     ok = run.finished && run.exitCode == 0;
     QVector<ProbedCue> cues;
     const QJsonArray packets = QJsonDocument::fromJson(run.standardOutput).object().value(QStringLiteral("packets")).toArray();

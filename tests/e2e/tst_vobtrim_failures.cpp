@@ -85,7 +85,10 @@ void VobtrimFailuresTest::nothingWritten_data()
         QTest::newRow(row.first) << QStringList() << bad << sub
                                  << QStringList{loading, target, sizes,
                                                 QStringLiteral("Index sample.idx has an unreadable entry at line 9: ")
-                                                    + QString::fromUtf8(row.second.trimmed())};
+                                                    + QString::fromUtf8(row.second.trimmed().constData(),
+                                                                        row.second.trimmed().size())
+                                                          .replace(QLatin1Char('\t'), QLatin1String("\\x09"))
+                                                          .replace(QChar(0), QLatin1String("\\x00"))};
     }
 }
 

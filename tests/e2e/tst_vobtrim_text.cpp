@@ -1,8 +1,10 @@
 // Cuts of SRT, ASS/SSA and WebVTT tracks: console lines, exit code, every output byte
-// against the verified files under expected/vobtrim/text/, and every kept cue read back by
-// ffprobe at the time a plain model of the cut gives it, with the same text.
+// against the verified files under expected/vobtrim/text/ or written out by hand, and every
+// kept cue read back by ffprobe (and for WebVTT by the format's own parsing algorithm) at the
+// time a plain model of the cut gives it, with the same text.
 #include "textprobe.h"
 #include "vobtrimrun.h"
+#include "webvttreading.h"
 
 using namespace vobtrim;
 
@@ -53,6 +55,61 @@ QByteArray withoutBlocksBeforeFirstCue(const QByteArray &vtt)
     return joined.left(headerEnd + 2) + joined.mid(cueBegin);
 }
 
+// Runs Vobtrim on name in folder into out/ and checks that it keeps counts ("k of n") and
+// creates the output; the output's bytes.
+QByteArray acceptedCut(WorkFolder &folder, const QString &name, const QString &cutList, const QString &counts)
+{
+    const ToolRun run = folder.run({name, cutList, QStringLiteral("out")});
+    const QString output = QStringLiteral("out/") + cutName(name);
+    [&] {
+        QVERIFY(run.finished);
+        QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of %1.").arg(name),
+                                            QStringLiteral("Target output file name %1.").arg(output),
+                                            QStringLiteral("Keeping %1 subtitles.").arg(counts),
+                                            QStringLiteral("Created %1.").arg(output)}));
+        QCOMPARE(run.exitCode, 0);
+    }();
+    return bytesOf(folder.path(output));
+}
+
+// ffprobe and, for WebVTT, the format's parsing algorithm read every kept cue of written at
+// the time the model of the cut of input gives it, with the same text (and the same
+// identifier and settings). Debian 12's ffprobe reads no CR-only WebVTT or ASS, starts WebVTT
+// blocks only after empty lines, and reads no cue at all from a WebVTT file whose first block
+// after the header is STYLE, REGION or NOTE: it reads copies with LF line ends, and for
+// WebVTT with empty lines where the algorithm starts blocks without them and without the
+// blocks before the first cue. probeFormat, when given, is ffprobe's demuxer.
+void checkReadBack(WorkFolder &folder, const QString &name, const QByteArray &input, const QByteArray &written,
+                   const QString &cutList, const QString &probeFormat = QString())
+{
+    const bool vtt = name.endsWith(QLatin1String(".vtt"));
+    const bool ass = name.endsWith(QLatin1String(".ass")) || name.endsWith(QLatin1String(".ssa"));
+    const QString ending = name.mid(name.lastIndexOf(QLatin1Char('.')));
+    const auto probeCopy = [vtt, ass](const QByteArray &bytes) {
+        return vtt ? withoutBlocksBeforeFirstCue(withEmptyLinesBeforeBlocks(bytes)) : ass ? withLineFeeds(bytes) : bytes;
+    };
+    folder.write(QStringLiteral("probe/in") + ending, probeCopy(input));
+    folder.write(QStringLiteral("probe/out") + ending, probeCopy(written));
+    bool ok = false;
+    const QVector<ProbedCue> before = probedCues(folder.path(QStringLiteral("probe/in") + ending), ok, probeFormat);
+    QVERIFY2(ok && !before.isEmpty(), "ffprobe reads no cue from the input");
+    const QVector<ProbedCue> model = modelCut(before, cutList, ass ? 10 : 1);
+    // ffprobe reads no stream at all from an empty SRT.
+    if (model.isEmpty() && name.endsWith(QLatin1String(".srt")))
+        return;
+    const QVector<ProbedCue> after = probedCues(folder.path(QStringLiteral("probe/out") + ending), ok, probeFormat);
+    QVERIFY(ok);
+    QCOMPARE(describe(after), describe(model));
+    if (!vtt)
+        return;
+    const QVector<StandardCue> standardBefore = standardCues(input, ok);
+    QVERIFY(ok);
+    QCOMPARE(standardBefore.size(), before.size());
+    const QVector<StandardCue> standardAfter = standardCues(written, ok);
+    QVERIFY(ok);
+    QCOMPARE(describe(asProbed(standardAfter)), describe(modelCut(asProbed(standardBefore), cutList, 1)));
+}
+
 } // namespace
 
 class VobtrimTextTest : public QObject
@@ -63,8 +120,11 @@ private slots:
     void cuts_data();
     void cuts();
     void utf16WebVttIsCutAsItsUtf8();
+    void filesPlayersReadAreCut_data();
+    void filesPlayersReadAreCut();
     void refusals_data();
     void refusals();
+    void longLineIsShownByItsFirst80Characters();
     void tooLargeTrackIsRefusedUnread();
     void outputThatCantBeWrittenLeavesNothing();
 };
@@ -123,37 +183,13 @@ void VobtrimTextTest::cuts()
     folder.write(sample, input);
     // A longer output of an earlier run is replaced whole.
     folder.write(QStringLiteral("out/") + cutName(sample), QByteArray(100000, 'x'));
-
-    const ToolRun run = folder.run({sample, cutList, QStringLiteral("out")});
-    QVERIFY(run.finished);
-    const QString output = QStringLiteral("out/") + cutName(sample);
-    QCOMPARE(linesOf(run), (QStringList{QStringLiteral("Loading content of %1.").arg(sample),
-                                        QStringLiteral("Target output file name %1.").arg(output),
-                                        QStringLiteral("Keeping %1 subtitles.").arg(counts),
-                                        QStringLiteral("Created %1.").arg(output)}));
-    QCOMPARE(run.exitCode, 0);
-    const QByteArray written = bytesOf(folder.path(output));
+    const QByteArray written = acceptedCut(folder, sample, cutList, counts);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(written, expectedBytes(QStringLiteral("text/") + expected, cutName(sample)));
     QCOMPARE(folder.snapshot().size(), 3); // the input, out/, the output
-
-    if (!probed)
-        return;
-    const bool vtt = sample.endsWith(QLatin1String(".vtt"));
-    if (vtt) {
-        folder.write(QStringLiteral("probe/in.vtt"), withoutBlocksBeforeFirstCue(input));
-        folder.write(QStringLiteral("probe/out.vtt"), withoutBlocksBeforeFirstCue(written));
-    }
-    bool ok = false;
-    const QVector<ProbedCue> before = probedCues(vtt ? folder.path(QStringLiteral("probe/in.vtt")) : folder.path(sample), ok);
-    QVERIFY2(ok && !before.isEmpty(), "ffprobe reads no cue from the input");
-    const qint64 unitMs = sample.endsWith(QLatin1String(".ass")) || sample.endsWith(QLatin1String(".ssa")) ? 10 : 1;
-    const QVector<ProbedCue> model = modelCut(before, cutList, unitMs);
-    // ffprobe reads no stream at all from an empty SRT.
-    if (model.isEmpty() && sample.endsWith(QLatin1String(".srt")))
-        return;
-    const QVector<ProbedCue> after = probedCues(vtt ? folder.path(QStringLiteral("probe/out.vtt")) : folder.path(output), ok);
-    QVERIFY(ok);
-    QCOMPARE(describe(after), describe(model));
+    if (probed)
+        checkReadBack(folder, sample, input, written, cutList);
 }
 
 void VobtrimTextTest::utf16WebVttIsCutAsItsUtf8()
@@ -169,21 +205,116 @@ void VobtrimTextTest::utf16WebVttIsCutAsItsUtf8()
              utf16BigEndianWithMark(utf8.replace("\n", "\r\n")));
 }
 
+void VobtrimTextTest::filesPlayersReadAreCut_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<QString>("cutList");
+    QTest::addColumn<QString>("counts");
+    QTest::addColumn<QByteArray>("output");
+    QTest::addColumn<QString>("probeFormat"); // ffprobe's demuxer, when it can't guess it
+
+    const QString swap = QStringLiteral("00:00:03:000-00:00:10:000,00:00:00:000-00:00:03:000");
+    QTest::newRow("SRT fractions of one or two digits, one-digit minutes and seconds")
+        << QStringLiteral("a.srt")
+        << QByteArray("1\n00:05:01,77 --> 00:05:02,5\nx\n\n2\n00:0:3,000 --> 0:0:4,1\ny\n\n3\n0:1:0,25 --> 0:1:1,250\nz\n")
+        << QStringLiteral("00:00:00:000-00:00:10:000,00:05:00:000-00:05:10:000,00:01:00:000-00:01:05:000")
+        << QStringLiteral("3 of 3")
+        << QByteArray("1\n00:0:3,000 --> 0:0:4,1\ny\n\n2\n00:00:11,077 --> 00:00:12,005\nx\n\n"
+                      "3\n00:00:20,025 --> 00:00:21,250\nz\n")
+        << QString();
+    QTest::newRow("SRT blank lines inside a cue's text")
+        << QStringLiteral("a.srt")
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\none\n\ntwo\n\n\n2\n00:00:03,000 -> 00:00:04,000\nbad\n\n"
+                      "3\n00:00:05,000 --> 00:00:06,000\nthree\n")
+        << QStringLiteral("00:00:05:000-00:00:10:000,00:00:00:000-00:00:05:000") << QStringLiteral("2 of 2")
+        << QByteArray("1\n00:00:00,000 --> 00:00:01,000\nthree\n\n"
+                      "2\n00:00:06,000 --> 00:00:07,000\none\n\ntwo\n\n\n2\n00:00:03,000 -> 00:00:04,000\nbad\n")
+        << QString();
+    QTest::newRow("SRT lone CRs")
+        << QStringLiteral("a.srt")
+        << QByteArray("1\r00:00:01,000 --> 00:00:02,000\rone\r\r2\r00:00:03,000 --> 00:00:04,000\rtwo\r") << swap
+        << QStringLiteral("2 of 2")
+        << QByteArray("1\r00:00:00,000 --> 00:00:01,000\rtwo\r\r2\r00:00:08,000 --> 00:00:09,000\rone\r") << QString();
+    QTest::newRow("SRT a first line that is no number")
+        << QStringLiteral("a.srt")
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\none\n\nsome text\n00:00:03,000 --> 00:00:04,000\ntwo\n\n"
+                      "3\n00:00:05,000 --> 00:00:06,000\nthree\n")
+        << QStringLiteral("00:00:00:500-00:00:04:000,00:00:05:000-00:00:10:000") << QStringLiteral("3 of 3")
+        << QByteArray("1\n00:00:00,500 --> 00:00:01,500\none\n\nsome text\n00:00:02,500 --> 00:00:03,500\ntwo\n\n"
+                      "3\n00:00:03,500 --> 00:00:04,500\nthree\n")
+        << QString();
+    QTest::newRow("SRT a first line that is no number, first in the file")
+        << QStringLiteral("a.srt")
+        << QByteArray("some text\n00:00:01,000 --> 00:00:02,000\none\n\n2\n00:00:03,000 --> 00:00:04,000\ntwo\n")
+        << QStringLiteral("00:00:00:500-00:00:10:000") << QStringLiteral("2 of 2")
+        << QByteArray("some text\n00:00:00,500 --> 00:00:01,500\none\n\n2\n00:00:02,500 --> 00:00:03,500\ntwo\n")
+        << QStringLiteral("srt");
+    QTest::newRow("SRT kept whole, without a last line end")
+        << QStringLiteral("a.srt") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nx\n\n2\n00:00:03,000 --> 00:00:04,000\ny")
+        << QStringLiteral("00:00:00:000-00:00:10:000") << QStringLiteral("2 of 2")
+        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nx\n\n2\n00:00:03,000 --> 00:00:04,000\ny") << QString();
+    const QByteArray assHead("[Script Info]\rScriptType: v4.00+\r\r[Events]\r"
+                             "Format: Layer, Start, End, Style, Name, MarginL, MarginR, MarginV, Effect, Text\r");
+    QTest::newRow("ASS lone CRs")
+        << QStringLiteral("a.ass")
+        << assHead + "Dialogue: 0,0:00:01.00,0:00:02.00,Default,,0,0,0,,one\rDialogue: 0,0:00:03.00,0:00:04.00,Default,,0,0,0,,two\r"
+        << QStringLiteral("00:00:03:000-00:00:10:000") << QStringLiteral("1 of 2")
+        << assHead + "Dialogue: 0,0:00:00.00,0:00:01.00,Default,,0,0,0,,two\r" << QString();
+    QTest::newRow("WebVTT lone CRs")
+        << QStringLiteral("a.vtt") << QByteArray("WEBVTT\r\rid\r00:01.000 --> 00:02.000\rx\r\r00:03.000 --> 00:04.000\ry")
+        << swap << QStringLiteral("2 of 2")
+        << QByteArray("WEBVTT\r\r00:00.000 --> 00:01.000\ry\r\rid\r00:08.000 --> 00:09.000\rx") << QString();
+    QTest::newRow("WebVTT a line holding --> in cue text starts the next cue")
+        << QStringLiteral("a.vtt")
+        << QByteArray("WEBVTT\n\nid\n00:01.000 --> 00:02.000 align:start\nx\n00:03.000 --> 00:04.000\ny <00:03.500>z\n")
+        << swap << QStringLiteral("2 of 2")
+        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\ny <00:00.500>z\n\nid\n00:08.000 --> 00:09.000 align:start\nx\n")
+        << QString();
+    QTest::newRow("WebVTT a timing line right after the WEBVTT line")
+        << QStringLiteral("a.vtt") << QByteArray("WEBVTT\n00:01.000 --> 00:02.000\nx\n\n00:03.000 --> 00:04.000\ny\n") << swap
+        << QStringLiteral("2 of 2") << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\ny\n\n00:08.000 --> 00:09.000\nx\n")
+        << QString();
+    QTest::newRow("WebVTT lines of blanks")
+        << QStringLiteral("a.vtt")
+        << QByteArray("WEBVTT\n\n \n00:01.000 --> 00:02.000\nx\n \t\n\n00:03.000 --> 00:04.000\ny\n") << swap
+        << QStringLiteral("2 of 2")
+        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\ny\n\n \n00:08.000 --> 00:09.000\nx\n \t\n") << QString();
+}
+
+void VobtrimTextTest::filesPlayersReadAreCut()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, input);
+    QFETCH(QString, cutList);
+    QFETCH(QString, counts);
+    QFETCH(QByteArray, output);
+    QFETCH(QString, probeFormat);
+    WorkFolder folder;
+    folder.write(name, input);
+    folder.write(QStringLiteral("out/"));
+    const QByteArray written = acceptedCut(folder, name, cutList, counts);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(written, output);
+    checkReadBack(folder, name, input, written, cutList, probeFormat);
+}
+
 void VobtrimTextTest::refusals_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("bytes"); // null: a folder of that name
     QTest::addColumn<QString>("problem");  // the last line
 
-    QTest::newRow("SRT arrow misspelt") << QStringLiteral("a.srt")
-                                        << QByteArray("1\n00:00:01,000 --> 00:00:02,000\nfine\n\n\n2\n00:00:03,000 -> 00:00:04,000\nbad\n")
-                                        << QStringLiteral("Subtitle file a.srt has an unreadable cue at line 6: 2");
     QTest::newRow("SRT hours past nine digits") << QStringLiteral("a.srt")
                                                 << QByteArray("1\r\n9999999999:00:01,000 --> 9999999999:00:02,000\r\nx\r\n")
                                                 << QStringLiteral("Subtitle file a.srt has an unreadable cue at line 1: 1");
-    QTest::newRow("SRT text after a blank line") << QStringLiteral("a.srt")
-                                                 << QByteArray("1\n00:00:01,000 --> 00:00:02,000\none\n\ntwo\n")
-                                                 << QStringLiteral("Subtitle file a.srt has an unreadable cue at line 5: two");
+    QTest::newRow("SRT arrow where a timing line belongs")
+        << QStringLiteral("a.srt") << QByteArray("1\n00:00:01,000 --> 00:00:02,000\none\n\n2\n00:00:03,000 -> 00:00:04,000 -->\n")
+        << QStringLiteral("Subtitle file a.srt has an unreadable cue at line 5: 2");
+    QTest::newRow("control characters shown as their codes")
+        << QStringLiteral("a.vtt") << QByteArray("\x1b]0;title\x07\x1b[2J\tWEBVTT\r\n")
+        << QStringLiteral("Subtitle file a.vtt has an unreadable cue at line 1: \\x1B]0;title\\x07\\x1B[2J\\x09WEBVTT");
     QTest::newRow("SRT seconds of 60") << QStringLiteral("A.SRT") << QByteArray("00:00:60,000 --> 00:01:02,000\nx\n")
                                        << QStringLiteral("Subtitle file A.SRT has an unreadable cue at line 1: 00:00:60,000 --> 00:01:02,000");
     QTest::newRow("ASS event before its Format line")
@@ -222,6 +353,18 @@ void VobtrimTextTest::refusals()
     QCOMPARE(linesOf(run), lines);
     QCOMPARE(run.exitCode, 1);
     QCOMPARE(folder.snapshot(), before);
+}
+
+void VobtrimTextTest::longLineIsShownByItsFirst80Characters()
+{
+    WorkFolder folder;
+    folder.write(QStringLiteral("nul.srt"), "");
+    QFile nul(folder.path(QStringLiteral("nul.srt")));
+    QVERIFY(nul.resize(qint64(64) << 20)); // the largest track read, one line of NULs
+    const ToolRun run = folder.run({QStringLiteral("nul.srt"), QStringLiteral("00:00:00:000-00:00:10:000"), QString()});
+    QCOMPARE(linesOf(run).value(2), QStringLiteral("Subtitle file nul.srt has an unreadable cue at line 1: ")
+                                        + QStringLiteral("\\x00").repeated(80) + QStringLiteral("..."));
+    QCOMPARE(run.exitCode, 1);
 }
 
 void VobtrimTextTest::tooLargeTrackIsRefusedUnread()

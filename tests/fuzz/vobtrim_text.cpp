@@ -3,7 +3,8 @@
 // value modulo 4), the cut list up to the first line end, then the file's bytes. A cut list
 // that Vobtrim would refuse is skipped. A cut that succeeds must write a file that the same
 // reader reads again without refusal, holding exactly the kept cues at their moved times
-// (ASS: to the centisecond), SRT and WebVTT ones in ascending start order.
+// (ASS: to the centisecond), SRT and WebVTT ones in ascending start order; an ASS, SSA or
+// WebVTT cut that keeps every cue in order at its times writes the input again.
 #include "cutlist/cutlistcheck.h"
 #include "cutlist/cutplan.h"
 #include "fuzzsupport.h"
@@ -45,6 +46,25 @@ QByteArray wholeFile(const QString &path)
 qint64 rounded(qint64 ms, qint64 msPerUnit)
 {
     return (ms + msPerUnit / 2) / msPerUnit * msPerUnit;
+}
+
+// True when placed keeps every cue of input, in input order, at its own times, and every
+// timestamp in cue text too (one outside its cue's times is held inside them).
+bool keepsEverythingAsItWas(const TextTrack &input, const QVector<PlacedCue> &placed)
+{
+    if (placed.size() != input.cues.size())
+        return false;
+    for (int i = 0; i < placed.size(); ++i) {
+        const TextCue &cue = input.cues.at(placed.at(i).cue);
+        if (placed.at(i).cue != i || placed.at(i).start != cue.start.time || placed.at(i).end != cue.end.time)
+            return false;
+        for (int t = cue.firstInline; t < cue.firstInline + cue.inlineCount; ++t) {
+            const qint64 time = input.inlineTimes.at(t).time;
+            if (movedInnerTime(time, placed.at(i)) != time)
+                return false;
+        }
+    }
+    return true;
 }
 
 void checkOutput(const QByteArray &bytes, const TextFormatChoice &choice, const QVector<PlacedCue> &placed)
@@ -121,6 +141,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!output.open(QIODevice::WriteOnly | QIODevice::Truncate) || !cut.write(output))
         reportFinding("can't write the output in", scratch.path().toLocal8Bit());
     output.close();
-    checkOutput(wholeFile(outputPath), choice, placed);
+    const QByteArray written = wholeFile(outputPath);
+    checkOutput(written, choice, placed);
+    // Only SRT renumbers what it keeps.
+    if (choice.syntax != &srtSyntax && keepsEverythingAsItWas(input, placed) && written != bytes)
+        reportFinding("a cut that keeps everything as it was changes the file", written.left(200));
     return 0;
 }

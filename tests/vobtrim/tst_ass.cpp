@@ -65,6 +65,13 @@ void AssTest::cut_data()
         << QByteArray("[events]\r\nFormat: End, Start, Text\r\nDialogue: 0:00:03.00 , 0:00:02.00,a, b\r\n")
         << QStringLiteral("00:00:01:000-00:00:10:000")
         << QByteArray("[events]\r\nFormat: End, Start, Text\r\nDialogue: 0:00:02.00 , 0:00:01.00,a, b\r\n") << 1 << 1;
+    QTest::newRow("lone CRs end lines, each line keeps its end")
+        << QByteArray("[Events]\rFormat: Start, End, Text\r\nDialogue: 0:00:01.00,0:00:02.00,a\r"
+                      "Dialogue: 0:00:03.00,0:00:04.00,b\rComment: 0:00:05.00,0:00:06.00,c\n")
+        << QStringLiteral("00:00:03:000-00:00:10:000")
+        << QByteArray("[Events]\rFormat: Start, End, Text\r\nDialogue: 0:00:00.00,0:00:01.00,b\r"
+                      "Comment: 0:00:02.00,0:00:03.00,c\n")
+        << 2 << 3;
     QTest::newRow("hours of several digits, written with what they need")
         << format + dialogue("10:00:00.00", "12:00:00.00", "x") + dialogue("0:00:01.00", "0:00:02.00", "y")
         << QStringLiteral("09:00:00:000-23:00:00:000")

@@ -1,6 +1,6 @@
 // Clock times of the text formats read in place: the usual shapes ("00:01:02,345") and the
-// rarer ones (no hours, long hours) give the same fields, every malformed time is refused, and
-// times are written back in the shape they were read in.
+// rarer ones (no hours, long hours, SRT's short minutes, seconds and fractions) give the same
+// fields, every malformed time is refused, and times are written back in the usual shape.
 #include "text/textclock.h"
 
 #include <QTest>
@@ -41,6 +41,14 @@ void TextClockTest::read_data()
                                             << true << ',';
     QTest::newRow("SRT, nine hour digits") << &srtClock << QByteArray("999999999:00:00,000") << 0
                                            << qint64(999999999) * 3600000 << 19 << true << ',';
+    QTest::newRow("SRT, one-digit minutes and seconds")
+        << &srtClock << QByteArray("00:0:3,000 -->") << 0 << qint64(3000) << 10 << true << ',';
+    QTest::newRow("SRT, two fraction digits are milliseconds")
+        << &srtClock << QByteArray("00:05:01,77") << 0 << qint64(301077) << 11 << true << ',';
+    QTest::newRow("SRT, one fraction digit is milliseconds")
+        << &srtClock << QByteArray("0:0:4.1 X1:2") << 0 << qint64(4001) << 7 << true << '.';
+    QTest::newRow("SRT, fraction cut by the limit")
+        << &srtClock << QByteArray("00:00:00,0") << 0 << qint64(0) << 10 << true << ',';
     QTest::newRow("SRT, followed by a letter") << &srtClock << QByteArray("00:00:01,000x") << 0 << qint64(1000) << 12
                                                << true << ',';
     QTest::newRow("WebVTT with hours") << &webVttClock << QByteArray("02:00:00.500") << 0 << qint64(7200500) << 12
@@ -81,18 +89,20 @@ void TextClockTest::refusal_data()
 
     QTest::newRow("60 minutes") << &srtClock << QByteArray("00:60:00,000") << -1;
     QTest::newRow("60 seconds") << &srtClock << QByteArray("00:00:60,000") << -1;
-    QTest::newRow("one minute digit") << &srtClock << QByteArray("00:0:00,000") << -1;
+    QTest::newRow("WebVTT, one minute digit") << &webVttClock << QByteArray("00:0:00.000") << -1;
     QTest::newRow("three minute digits") << &srtClock << QByteArray("00:000:00,000") << -1;
-    QTest::newRow("one second digit") << &srtClock << QByteArray("00:00:0,000") << -1;
+    QTest::newRow("ASS, one second digit") << &assClock << QByteArray("0:00:0.00") << -1;
+    QTest::newRow("SRT, three second digits") << &srtClock << QByteArray("00:00:000,000") << -1;
+    QTest::newRow("SRT, no fraction digit") << &srtClock << QByteArray("00:00:01, -->") << -1;
     QTest::newRow("a letter among the digits") << &srtClock << QByteArray("00:0a:00,000") << -1;
-    QTest::newRow("two fraction digits") << &srtClock << QByteArray("00:00:00,00") << -1;
+    QTest::newRow("ASS, one fraction digit") << &assClock << QByteArray("0:00:00.0") << -1;
     QTest::newRow("four fraction digits") << &srtClock << QByteArray("00:00:00,0000") << -1;
     QTest::newRow("colon before the fraction") << &srtClock << QByteArray("00:00:00:000") << -1;
     QTest::newRow("NUL before the fraction") << &srtClock << QByteArray("00:00:00\0" "000", 12) << -1;
     QTest::newRow("no hours in SRT") << &srtClock << QByteArray("00:00,000") << -1;
     QTest::newRow("ten hour digits") << &srtClock << QByteArray("1234567890:00:00,000") << -1;
     QTest::newRow("no hour digit") << &srtClock << QByteArray(":00:00,000") << -1;
-    QTest::newRow("fraction cut by the limit") << &srtClock << QByteArray("00:00:00,000") << 11;
+    QTest::newRow("fraction cut by the limit") << &webVttClock << QByteArray("00:00:00.000") << 11;
     QTest::newRow("separator cut by the limit") << &srtClock << QByteArray("00:00:00,000") << 8;
     QTest::newRow("comma in WebVTT") << &webVttClock << QByteArray("00:00:00,000") << -1;
     QTest::newRow("WebVTT, two fraction digits") << &webVttClock << QByteArray("00:00.00") << -1;

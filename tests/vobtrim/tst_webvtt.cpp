@@ -1,6 +1,6 @@
 // WebVTT cuts as values: blocks before the first cue stay, a NOTE goes with the cue after
-// it, hours are written as the input had them, and timestamps in cue text move with their
-// cue; expected bytes by hand.
+// it, hours are written as the input had them, timestamps in cue text move with their cue,
+// and lines are read as the format's own parsing rules read them; expected bytes by hand.
 #include "text/webvtt.h"
 #include "textcutrun.h"
 
@@ -13,6 +13,8 @@ class WebVttTest : public QObject
 private slots:
     void cut_data();
     void cut();
+    void identityCutReturnsTheInput_data();
+    void identityCutReturnsTheInput();
     void refusal_data();
     void refusal();
 };
@@ -41,25 +43,41 @@ void WebVttTest::cut_data()
     QTest::newRow("hours written when the time reaches one")
         << QByteArray("WEBVTT\n\n59:59.000 --> 59:59.900\nx <59:59.500> <00:59:59.600>\n")
         << QStringLiteral("01:00:00:000-02:00:00:000,00:59:59:000-01:00:00:000")
-        << QByteArray("WEBVTT\n\n01:00:00.000 --> 01:00:00.900\nx <01:00:00.500> <01:00:00.600>\n\n") << 1;
+        << QByteArray("WEBVTT\n\n01:00:00.000 --> 01:00:00.900\nx <01:00:00.500> <01:00:00.600>\n") << 1;
     QTest::newRow("inline times held inside the new times")
         << QByteArray("WEBVTT\r\n\r\n00:02.000 --> 00:06.000\r\n<00:01.000>a<00:03.000>b<00:05.000>c<00:07.000>\r\n")
         << QStringLiteral("00:00:02:000-00:00:04:000")
-        << QByteArray("WEBVTT\r\n\r\n00:00.000 --> 00:02.000\r\n<00:00.000>a<00:01.000>b<00:02.000>c<00:02.000>\r\n\r\n") << 1;
+        << QByteArray("WEBVTT\r\n\r\n00:00.000 --> 00:02.000\r\n<00:00.000>a<00:01.000>b<00:02.000>c<00:02.000>\r\n") << 1;
     QTest::newRow("a later range moves past an hour")
         << QByteArray("WEBVTT\n\n00:30.000 --> 00:31.000\nx <00:30.500>\n")
         << QStringLiteral("00:10:00:000-01:10:00:000,00:00:20:000-00:01:00:000")
-        << QByteArray("WEBVTT\n\n01:00:10.000 --> 01:00:11.000\nx <01:00:10.500>\n\n") << 1;
+        << QByteArray("WEBVTT\n\n01:00:10.000 --> 01:00:11.000\nx <01:00:10.500>\n") << 1;
     QTest::newRow("no hours when neither had them")
         << QByteArray("WEBVTT\n\n00:30.000 --> 00:31.000\nx <00:30.500>\n")
         << QStringLiteral("00:00:00:000-00:00:10:000,00:00:20:000-00:01:00:000,00:00:10:000-00:00:20:000")
-        << QByteArray("WEBVTT\n\n00:20.000 --> 00:21.000\nx <00:20.500>\n\n") << 1;
+        << QByteArray("WEBVTT\n\n00:20.000 --> 00:21.000\nx <00:20.500>\n") << 1;
     QTest::newRow("not timestamps: stays text")
         << QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\n<1:00.000> <00:01.0000> <00:01.000 <b>\n")
         << QStringLiteral("00:00:01:000-00:00:10:000")
-        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\n<1:00.000> <00:01.0000> <00:01.000 <b>\n\n") << 1;
+        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\n<1:00.000> <00:01.0000> <00:01.000 <b>\n") << 1;
     QTest::newRow("a header alone") << QByteArray("WEBVTT") << QStringLiteral("00:00:00:000-00:00:10:000")
                                     << QByteArray("WEBVTT") << 0;
+    const QString swap = QStringLiteral("00:00:03:000-00:00:10:000,00:00:00:000-00:00:03:000");
+    QTest::newRow("a timing line right after the WEBVTT line starts the first cue")
+        << QByteArray("WEBVTT\n00:01.000 --> 00:02.000\nx\n\n00:03.000 --> 00:04.000\ny\n") << swap
+        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\ny\n\n00:08.000 --> 00:09.000\nx\n") << 2;
+    QTest::newRow("a line holding --> in cue text starts the next cue")
+        << QByteArray("WEBVTT\n\nid\n00:01.000 --> 00:02.000\nx\n00:03.000 --> 00:04.000 align:start\ny\n") << swap
+        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000 align:start\ny\n\nid\n00:08.000 --> 00:09.000\nx\n") << 2;
+    QTest::newRow("lines of blanks are no empty lines")
+        << QByteArray("WEBVTT\n\n \n00:01.000 --> 00:02.000\nx\n \t\n\n00:03.000 --> 00:04.000\ny\n") << swap
+        << QByteArray("WEBVTT\n\n00:00.000 --> 00:01.000\ny\n\n \n00:08.000 --> 00:09.000\nx\n \t\n") << 2;
+    QTest::newRow("a block without a cue goes with the cue after it")
+        << QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\nx\n\nstray\ntext\n00:03.000 --> 00:04.000\ny\n") << swap
+        << QByteArray("WEBVTT\n\nstray\ntext\n00:00.000 --> 00:01.000\ny\n\n00:08.000 --> 00:09.000\nx\n") << 2;
+    QTest::newRow("lone CRs end lines")
+        << QByteArray("WEBVTT\r\rid\r00:01.000 --> 00:02.000\rx\r\r00:03.000 --> 00:04.000\ry") << swap
+        << QByteArray("WEBVTT\r\r00:00.000 --> 00:01.000\ry\r\rid\r00:08.000 --> 00:09.000\rx") << 2;
 }
 
 void WebVttTest::cut()
@@ -74,6 +92,31 @@ void WebVttTest::cut()
     QCOMPARE(cut.kept, qint64(kept));
 }
 
+void WebVttTest::identityCutReturnsTheInput_data()
+{
+    QTest::addColumn<QByteArray>("input");
+
+    const QByteArray cues("WEBVTT\n\n00:01.000 --> 00:02.000\nx\n\n00:03.000 --> 00:04.000\ny");
+    QTest::newRow("no line end at the end") << cues;
+    QTest::newRow("a line end") << cues + "\n";
+    QTest::newRow("a blank line") << cues + "\n\n";
+    QTest::newRow("a line of blanks") << cues + "\n \n";
+    QTest::newRow("a note after the last cue, without its line end") << cues + "\n\n\nNOTE the end";
+    QTest::newRow("CR LF") << QByteArray(cues).replace("\n", "\r\n") + "\r\n\r\n";
+    QTest::newRow("lone CRs") << QByteArray(cues).replace('\n', '\r');
+    QTest::newRow("cues without empty lines between them")
+        << QByteArray("WEBVTT\n00:01.000 --> 00:02.000\nx\n00:03.000 --> 00:04.000\ny\n");
+}
+
+void WebVttTest::identityCutReturnsTheInput()
+{
+    QFETCH(QByteArray, input);
+    const TextCut cut = cutText(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, webVttSyntax);
+    QCOMPARE(int(cut.problem.kind), int(InputProblem::None));
+    QCOMPARE(cut.kept, qint64(2));
+    QCOMPARE(cut.text, input);
+}
+
 void WebVttTest::refusal_data()
 {
     QTest::addColumn<QByteArray>("input");
@@ -86,14 +129,12 @@ void WebVttTest::refusal_data()
                                                      << QStringLiteral("00:01,000 --> 00:02,000");
     QTest::newRow("seconds of 60") << QByteArray("WEBVTT\n\nid\n00:60.000 --> 00:61.000\n") << 3
                                                << QStringLiteral("id");
-    QTest::newRow("a timing line in the header") << QByteArray("WEBVTT\n00:01.000 --> 00:02.000\nx\n") << 1
-                                                 << QStringLiteral("WEBVTT");
     QTest::newRow("a timing line in a NOTE") << QByteArray("WEBVTT\n\nNOTE\n00:01.000 --> 00:02.000\nx\n") << 3
                                              << QStringLiteral("NOTE");
-    QTest::newRow("cue text holding an arrow") << QByteArray("WEBVTT\n\nid\n00:01.000 --> 00:02.000\nx\n00:03.000 --> 00:04.000\ny\n")
-                                               << 3 << QStringLiteral("id");
-    QTest::newRow("a block that is no cue") << QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\nx\n\n\nstray text\n") << 7
-                                            << QStringLiteral("stray text");
+    QTest::newRow("a timing line later in a STYLE block")
+        << QByteArray("WEBVTT\n\nSTYLE\n::cue {}\n00:01.000 --> 00:02.000\nx\n") << 3 << QStringLiteral("STYLE");
+    QTest::newRow("an arrow line in cue text that is no timing line")
+        << QByteArray("WEBVTT\n\n00:01.000 --> 00:02.000\nx\nhere --> there\n") << 5 << QStringLiteral("here --> there");
 }
 
 void WebVttTest::refusal()

@@ -118,11 +118,12 @@ bool isSectionLine(const QByteArray &text, const TextLine &line)
 TextTrack readAss(const QByteArray &text)
 {
     TextTrack track = emptyTrackFor(text);
+    const LoneCr loneCr = loneCrIn(text);
     bool inEvents = false;
     EventColumns columns;
     int lineNumber = 0;
     for (int offset = 0; offset < text.size();) {
-        const TextLine line = lineAt(text, offset);
+        const TextLine line = lineAt(text, offset, loneCr);
         offset = line.next;
         ++lineNumber;
         if (isSectionLine(text, line)) {

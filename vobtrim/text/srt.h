@@ -1,7 +1,9 @@
-// SRT: numbered blocks separated by blank lines, each with a timing line
-// "hh:mm:ss,mmm --> hh:mm:ss,mmm" (or "."; position text after the end time stays).
-// Kept cues are written by their new start, renumbered from 1, each block as it stood
-// followed by one blank line.
+// SRT: blocks separated by blank lines (lines of nothing but spaces and tabs). A cue's block
+// begins with its timing line "hh:mm:ss,mmm --> hh:mm:ss,mmm" (or "."; position text after
+// the end time stays), or with one line, its number or other text, before it; any other
+// block continues the cue before it. Kept cues are written by their new start, cue numbers
+// renumbered from 1 (a block without a line before its timing line gets one), every other
+// byte as it stood.
 #pragma once
 
 #include "text/textformat.h"

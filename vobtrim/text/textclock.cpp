@@ -84,16 +84,18 @@ Q_NEVER_INLINE bool readAnyClockTime(const QByteArray &text, int at, int limit, 
     if (count < 2 || (count == 2 && !syntax.hoursOptional))
         return false;
     const int first = count - 2; // the minutes group
-    if (digits[first] != 2 || digits[first + 1] != 2 || groups[first] >= 60 || groups[first + 1] >= 60)
+    const int fewest = syntax.fewerDigits ? 1 : 2;
+    if (digits[first] < fewest || digits[first + 1] < fewest || groups[first] >= 60 || groups[first + 1] >= 60)
         return false;
     if (position >= limit || !std::strchr(syntax.separators, data[position]) || data[position] == '\0')
         return false;
     field.separator = data[position];
     ++position;
     qint64 fraction = 0;
-    if (readDigits(data, position, limit, syntax.fractionDigits, fraction) != syntax.fractionDigits)
+    const int fractionDigits = readDigits(data, position, limit, syntax.fractionDigits, fraction);
+    if (fractionDigits < (syntax.fewerDigits ? 1 : syntax.fractionDigits))
         return false;
-    position += syntax.fractionDigits;
+    position += fractionDigits;
     if (position < limit && isDigit(data[position]))
         return false;
     field.hasHours = count == 3;

@@ -1,5 +1,6 @@
 #include "text/textcue.h"
 
+#include "output/lineexcerpt.h"
 #include "output/platformfile.h"
 
 #include <cstring>
@@ -31,7 +32,7 @@ InputProblem unreadableCue(const QByteArray &text, int lineNumber, int lineBegin
     InputProblem problem;
     problem.kind = InputProblem::UnreadableCue;
     problem.where = lineNumber;
-    problem.text = QString::fromUtf8(text.constData() + lineBegin, lineEnd - lineBegin);
+    problem.text = lineExcerpt(text.constData() + lineBegin, lineEnd - lineBegin);
     return problem;
 }
 

@@ -14,7 +14,7 @@ struct TextCue
     TimeField end;
     int unitBegin = 0;   // its block's first byte, or of what goes with it (a WebVTT NOTE before it)
     int timingBegin = 0; // its timing line's first byte (an ASS event: its line's)
-    int blockEnd = 0;    // after its last line and that line's end
+    int blockEnd = 0;    // after its last line and that line's end (SRT: of its text's last block)
     int firstInline = 0; // WebVTT: its timestamps in TextTrack::inlineTimes
     int inlineCount = 0;
 };
@@ -26,19 +26,20 @@ struct TextTrack
     QVector<TextCue> cues;         // in input order
     QVector<TimeField> inlineTimes; // WebVTT cue text timestamps, in byte order
     InputProblem problem;           // None, or UnreadableCue
-    int preambleEnd = 0;            // WebVTT: bytes kept before every cue
-    int tailBegin = 0;              // WebVTT: bytes kept after every cue
+    int preambleEnd = 0;            // SRT, WebVTT: bytes kept before every cue
+    int tailBegin = 0;              // SRT, WebVTT: bytes kept after every cue (SRT: none)
 };
 
-// No cue of any format takes fewer bytes ("00:00.000-->00:00.000" and a line end): the
-// text's size over this bounds the number of cues, so their vector is reserved once and
-// never copied while it grows (unused pages of it are never touched).
-constexpr int minimumCueBytes = 20;
+// No cue of any format takes fewer bytes (SRT's "0:0:0,0-->0:0:0,0", its line end and the
+// blank line before the next cue): the text's size over this bounds the number of cues, so
+// their vector is reserved once and never copied while it grows (unused pages of it are
+// never touched).
+constexpr int minimumCueBytes = 19;
 
 // A track whose cue vector holds room for every cue the text can hold.
 TextTrack emptyTrackFor(const QByteArray &text);
 
-// A refusal of the cue whose block begins with line (numbered from 1).
+// A refusal of the cue whose block begins with line (numbered from 1), shown as its excerpt.
 InputProblem unreadableCue(const QByteArray &text, int lineNumber, int lineBegin, int lineEnd);
 
 // Reads a timing line "start --> end[ settings]" (blanks around the arrow and before the

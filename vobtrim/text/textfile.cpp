@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QtEndian>
 
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -69,6 +70,16 @@ bool splitTextFile(const QByteArray &bytes, const QByteArray &storage, TextFile 
 }
 
 } // namespace
+
+bool startsLikeMark(const QByteArray &text, int at)
+{
+    for (const char *mark : {utf8Mark, utf16LittleEndianMark, utf16BigEndianMark}) {
+        const int length = int(std::strlen(mark));
+        if (text.size() - at >= length && std::memcmp(text.constData() + at, mark, size_t(length)) == 0)
+            return true;
+    }
+    return false;
+}
 
 bool textFileOf(const QByteArray &bytes, TextFile &file)
 {

@@ -23,6 +23,10 @@ struct TextFile
 // lone surrogate): such text couldn't be written back as it was.
 bool textFileOf(const QByteArray &bytes, TextFile &file);
 
+// True when text[at..] begins with the bytes of a byte-order mark (UTF-8, UTF-16 in either
+// byte order): at the start of a file they would be read as its mark.
+bool startsLikeMark(const QByteArray &text, int at);
+
 // Reads the whole file at path; false when it can't be read or doesn't decode.
 bool readTextFile(const QString &path, TextFile &file);
 

@@ -33,6 +33,9 @@ void appendWithTimes(QByteArray &out, const QByteArray &text, int from, int to, 
 {
     int position = from;
     for (int i = 0; i < count; ++i) {
+        // A time that doesn't move stays as it was written.
+        if (times[i] == fields[i]->time)
+            continue;
         out.append(text.constData() + position, fields[i]->at - position);
         appendClockTime(out, times[i], *fields[i], clock);
         position = fields[i]->at + fields[i]->length;

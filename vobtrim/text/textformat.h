@@ -24,6 +24,6 @@ constexpr qint64 maxTextFileSize = qint64(64) << 20;
 PreparedCut prepareTextCut(const QString &inputPath, const QStringList &cutList, const TextSyntax &syntax);
 
 // Appends text[from, to) with the time fields in it (ascending, inside the span) replaced by
-// new times; the fields and times are paired by index.
+// new times (a field whose time stays is kept as it stood); fields and times pair by index.
 void appendWithTimes(QByteArray &out, const QByteArray &text, int from, int to, const TimeField *const *fields,
                      const qint64 *times, int count, const ClockSyntax &clock);

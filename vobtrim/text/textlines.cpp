@@ -14,12 +14,28 @@ bool lineStartsWithWord(const QByteArray &text, const TextLine &line, const char
 QByteArray lineEndOf(const QByteArray &text, const TextLine &line)
 {
     // Literals: no allocation per cue.
-    bool crLf;
-    if (line.hasLineEnd()) {
-        crLf = line.next - line.end == 2;
-    } else {
-        const int feed = text.indexOf(lineFeed);
-        crLf = feed > 0 && text.at(feed - 1) == carriageReturn;
+    const TextLine ended = line.hasLineEnd() || text.isEmpty() ? line : lineAt(text, 0);
+    switch (ended.next - ended.end) {
+    case 2:
+        return QByteArrayLiteral("\r\n");
+    case 1:
+        return text.at(ended.end) == carriageReturn ? QByteArrayLiteral("\r") : QByteArrayLiteral("\n");
+    default:
+        return QByteArrayLiteral("\n");
     }
-    return crLf ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
+}
+
+LoneCr loneCrIn(const QByteArray &text)
+{
+    const char *const data = text.constData();
+    const int size = text.size();
+    for (int at = 0; at < size;) {
+        const void *found = std::memchr(data + at, carriageReturn, size_t(size - at));
+        if (!found)
+            return LoneCr::Absent;
+        at = int(static_cast<const char *>(found) - data) + 1;
+        if (at == size || data[at] != lineFeed)
+            return LoneCr::Possible;
+    }
+    return LoneCr::Absent;
 }

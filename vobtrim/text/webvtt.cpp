@@ -1,5 +1,6 @@
 #include "text/webvtt.h"
 
+#include "text/cueending.h"
 #include "text/textlines.h"
 
 #include <QVarLengthArray>
@@ -22,12 +23,12 @@ bool isKeywordBlock(const QByteArray &text, const TextLine &line)
     return false;
 }
 
-// The next non-blank line at or after offset; offset becomes text.size() when none is left.
-bool skipBlankLines(const QByteArray &text, int &offset, int &lineNumber, TextLine &line)
+// Moves offset past empty lines (a line of blanks is not empty); false when none is left.
+bool skipEmptyLines(const QByteArray &text, LoneCr loneCr, int &offset, int &lineNumber)
 {
     while (offset < text.size()) {
-        line = lineAt(text, offset);
-        if (!isBlankLine(text, line))
+        const TextLine line = lineAt(text, offset, loneCr);
+        if (!line.isEmpty())
             return true;
         offset = line.next;
         ++lineNumber;
@@ -35,17 +36,15 @@ bool skipBlankLines(const QByteArray &text, int &offset, int &lineNumber, TextLi
     return false;
 }
 
-// Moves offset past the block's remaining lines (up to a blank line); the end of its last
-// line. arrowLine (when given) becomes the number of its first line holding "-->", or 0.
-int blockEndFrom(const QByteArray &text, int &offset, int &lineNumber, int *arrowLine = nullptr)
+// Moves offset past a block's remaining lines: up to an empty line, or up to a line holding
+// "-->", which starts a new block. The end of its last line (with its line end), or offset.
+int blockEndFrom(const QByteArray &text, LoneCr loneCr, int &offset, int &lineNumber)
 {
     int end = offset;
     while (offset < text.size()) {
-        const TextLine line = lineAt(text, offset);
-        if (isBlankLine(text, line))
+        const TextLine line = lineAt(text, offset, loneCr);
+        if (line.isEmpty() || holdsArrow(text, line.begin, line.end))
             break;
-        if (arrowLine && *arrowLine == 0 && holdsArrow(text, line.begin, line.end))
-            *arrowLine = lineNumber;
         end = offset = line.next;
         ++lineNumber;
     }
@@ -76,63 +75,59 @@ void readInlineTimes(const QByteArray &text, int from, int to, QVector<TimeField
 TextTrack readWebVtt(const QByteArray &text)
 {
     TextTrack track = emptyTrackFor(text);
-    int offset = 0;
-    int lineNumber = 1;
     const TextLine signature = lineAt(text, 0);
     if (text.isEmpty() || !lineStartsWithWord(text, signature, fileSignature)) {
         track.problem = unreadableCue(text, 1, 0, text.isEmpty() ? 0 : signature.end);
         return track;
     }
-    // A timing line in the header or in a NOTE, STYLE or REGION block would stay unmoved:
-    // such a file is refused rather than cut with a cue left at its old time.
-    int arrowLine = 0;
-    blockEndFrom(text, offset, lineNumber, &arrowLine); // the header
-    if (arrowLine > 0) {
-        track.problem = unreadableCue(text, 1, 0, signature.end);
-        return track;
-    }
+    const LoneCr loneCr = loneCrIn(text);
+    int offset = signature.next;
+    int lineNumber = 2;
+    blockEndFrom(text, loneCr, offset, lineNumber); // the header: a line holding "-->" starts the first cue
     int pendingBegin = -1; // blocks after a cue, waiting for the next cue
-    TextLine first;
-    while (skipBlankLines(text, offset, lineNumber, first)) {
+    while (skipEmptyLines(text, loneCr, offset, lineNumber)) {
+        const TextLine first = lineAt(text, offset, loneCr);
         const int firstNumber = lineNumber;
-        if (isKeywordBlock(text, first)) {
+        // A cue's timing line is its first line, or its second after an identifier.
+        TextLine timing = first;
+        bool cue = holdsArrow(text, first.begin, first.end);
+        if (!cue && first.next < text.size()) {
+            timing = lineAt(text, first.next, loneCr);
+            cue = holdsArrow(text, timing.begin, timing.end);
+        }
+        if (!cue) {
+            // A block without a cue (NOTE, STYLE, REGION or other text) goes with the cue after it.
             if (!track.cues.isEmpty() && pendingBegin < 0)
                 pendingBegin = first.begin;
-            blockEndFrom(text, offset, lineNumber, &arrowLine);
-            if (arrowLine > 0) {
-                track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
+            const int keywordLine = isKeywordBlock(text, first) ? firstNumber : 0;
+            blockEndFrom(text, loneCr, offset, lineNumber);
+            // Readers differ on a timing line in such a block: some skip it with the block.
+            if (keywordLine > 0 && offset < text.size() && !lineAt(text, offset).isEmpty()) {
+                track.problem = unreadableCue(text, keywordLine, first.begin, first.end);
                 return track;
             }
             continue;
         }
-        TextCue cue;
-        cue.unitBegin = pendingBegin >= 0 ? pendingBegin : first.begin;
-        TextLine timing = first;
-        if (!holdsArrow(text, first.begin, first.end) && first.hasLineEnd()) {
-            timing = lineAt(text, first.next);
-            ++lineNumber;
-        }
-        if (!readCueTiming(text, timing.begin, timing.end, webVttClock, cue)) {
+        TextCue read;
+        // A keyword before a timing line: readers differ on it as on the block's keyword.
+        if ((timing.begin != first.begin && isKeywordBlock(text, first))
+            || !readCueTiming(text, timing.begin, timing.end, webVttClock, read)) {
             track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
             return track;
         }
-        cue.timingBegin = timing.begin;
+        read.unitBegin = pendingBegin >= 0 ? pendingBegin : first.begin;
+        read.timingBegin = timing.begin;
         offset = timing.next;
-        ++lineNumber;
-        // Cue text holds no "-->": readers start a new cue at such a line.
-        arrowLine = 0;
-        cue.blockEnd = std::max(timing.next, blockEndFrom(text, offset, lineNumber, &arrowLine));
-        if (arrowLine > 0) {
-            track.problem = unreadableCue(text, firstNumber, first.begin, first.end);
-            return track;
-        }
-        cue.firstInline = track.inlineTimes.size();
-        readInlineTimes(text, timing.next, cue.blockEnd, track.inlineTimes);
-        cue.inlineCount = track.inlineTimes.size() - cue.firstInline;
+        lineNumber += timing.begin == first.begin ? 1 : 2;
+        // Its text runs to an empty line, or to a line holding "-->", which starts the next cue.
+        read.blockEnd = std::max(timing.next, blockEndFrom(text, loneCr, offset, lineNumber));
+        read.firstInline = track.inlineTimes.size();
+        readInlineTimes(text, timing.next, read.blockEnd, track.inlineTimes);
+        read.inlineCount = track.inlineTimes.size() - read.firstInline;
         if (track.cues.isEmpty())
-            track.preambleEnd = cue.unitBegin;
+            track.preambleEnd = read.unitBegin;
         pendingBegin = -1;
-        track.cues.append(cue);
+        track.cues.append(read);
     }
     if (track.cues.isEmpty())
         track.preambleEnd = text.size();
@@ -144,10 +139,13 @@ void writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<P
 {
     QByteArray &out = sink.out;
     out.append(text.constData(), track.preambleEnd);
+    if (!placed.isEmpty() && placed.first().cue != 0)
+        completeBlankLine(out, text);
     sink.lineEnded();
     QVarLengthArray<const TimeField *, 8> fields;
     QVarLengthArray<qint64, 8> times;
-    for (const PlacedCue &kept : placed) {
+    for (int k = 0; k < placed.size(); ++k) {
+        const PlacedCue &kept = placed.at(k);
         const TextCue &cue = track.cues.at(kept.cue);
         fields.clear();
         times.clear();
@@ -159,12 +157,9 @@ void writeWebVtt(const QByteArray &text, const TextTrack &track, const QVector<P
             fields.append(&track.inlineTimes.at(i));
             times.append(movedInnerTime(track.inlineTimes.at(i).time, kept));
         }
-        appendWithTimes(out, text, cue.unitBegin, cue.blockEnd, fields.constData(), times.constData(), fields.size(),
-                        webVttClock);
-        const QByteArray lineEnd = lineEndOf(text, lineAt(text, cue.timingBegin));
-        if (!out.endsWith('\n'))
-            out.append(lineEnd);
-        out.append(lineEnd);
+        appendWithTimes(out, text, cue.unitBegin, copyEndOf(text, track, placed, k), fields.constData(), times.constData(),
+                        fields.size(), webVttClock);
+        appendCueEnding(out, text, track, placed, k);
         sink.lineEnded();
     }
     out.append(text.constData() + track.tailBegin, text.size() - track.tailBegin);

@@ -1,16 +1,17 @@
 #include "vobsub/indexcheck.h"
 
+#include "output/lineexcerpt.h"
 #include "vobsub/indexrecords.h"
 
 #include <QCoreApplication>
 #include <QStringList>
 
-IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QString &line)
+IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, QStringView line)
 {
     IndexProblem problem;
     problem.kind = kind;
     problem.lineNumber = lineIndex + 1;
-    problem.text = line;
+    problem.text = lineExcerpt(line);
     return problem;
 }
 
@@ -19,9 +20,9 @@ IndexProblem firstIndexProblem(const IndexRecords &records, qint64 subSize)
     // The same entries and positions that stage 2 measures.
     for (const EntryRecord &record : records.entries) {
         if (!record.entry.readable)
-            return indexProblemAt(IndexProblem::Unreadable, record.line, records.lineAt(record.line));
+            return indexProblemAt(IndexProblem::Unreadable, record.line, records.lineView(record.line));
         if (record.entry.position > subSize)
-            return indexProblemAt(IndexProblem::PastEnd, record.line, records.lineAt(record.line));
+            return indexProblemAt(IndexProblem::PastEnd, record.line, records.lineView(record.line));
     }
     return IndexProblem();
 }

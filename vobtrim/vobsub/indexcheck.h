@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 struct IndexRecords;
 
@@ -12,11 +13,11 @@ struct IndexProblem
     enum Kind { None, Unreadable, PastEnd, NoSubtitle };
     Kind kind = None;
     int lineNumber = 0; // 1-based line of the index text
-    QString text;       // that line, trimmed
+    QString text;       // that line's excerpt (see lineExcerpt)
 };
 
 // The problem of kind with the line at lineIndex (0-based) of the index text.
-IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, const QString &line);
+IndexProblem indexProblemAt(IndexProblem::Kind kind, int lineIndex, QStringView line);
 
 // The first entry, in line order, that doesn't read (see readIndexEntry) or
 // whose position lies beyond the end of a .sub of subSize bytes (past end).

@@ -270,7 +270,7 @@ WalkedSubtitles SubtitleWalker::run()
     }
     if (firstFailed >= 0) {
         const EntryRecord &record = records.entries.at(subtitles.at(firstFailed).firstEntry);
-        result.problem = indexProblemAt(IndexProblem::NoSubtitle, record.line, records.lineAt(record.line));
+        result.problem = indexProblemAt(IndexProblem::NoSubtitle, record.line, records.lineView(record.line));
         result.runs.clear();
         return result;
     }
