@@ -141,7 +141,7 @@ void SrtTest::identityCutReturnsTheInput_data()
 void SrtTest::identityCutReturnsTheInput()
 {
     QFETCH(QByteArray, input);
-    const TextCut cut = cutText(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, srtSyntax);
+    const TextCut cut = cutThroughFile(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, ".srt");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::None));
     QCOMPARE(cut.kept, qint64(2));
     QCOMPARE(cut.text, input);

@@ -111,7 +111,7 @@ void WebVttTest::identityCutReturnsTheInput_data()
 void WebVttTest::identityCutReturnsTheInput()
 {
     QFETCH(QByteArray, input);
-    const TextCut cut = cutText(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, webVttSyntax);
+    const TextCut cut = cutThroughFile(input, {QStringLiteral("00:00:00:000-00:00:10:000")}, ".vtt");
     QCOMPARE(int(cut.problem.kind), int(InputProblem::None));
     QCOMPARE(cut.kept, qint64(2));
     QCOMPARE(cut.text, input);
