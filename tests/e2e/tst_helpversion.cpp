@@ -23,6 +23,8 @@ private:
 private slots:
     void answered_data();
     void answered();
+    void vobtrimHelpListsTheOptions_data();
+    void vobtrimHelpListsTheOptions();
     void unchanged_data();
     void unchanged();
     void unwritableOutputFailsTheRun_data();
@@ -66,6 +68,34 @@ void HelpVersionTest::answered()
         QVERIFY(run.standardOutput.contains(" --help "));
         QVERIFY(run.standardOutput.contains(" --version "));
     }
+}
+
+void HelpVersionTest::vobtrimHelpListsTheOptions_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("options heading") << QByteArray("Options (before the input; \"--\" ends them):");
+    QTest::newRow("--fps")
+        << QByteArray("  --fps RATE         the video's frame rate for lists that count frames: 25,");
+    QTest::newRow("--keyframes")
+        << QByteArray("  --keyframes FILE   the cut video's key frames: one time a line (seconds or");
+    QTest::newRow("--snap before")
+        << QByteArray("  --snap before      each kept range starts at the key frame at or before it");
+    QTest::newRow("--snap after")
+        << QByteArray("  --snap after       each start and end moves to the key frame at or after it");
+    QTest::newRow("usage with options")
+        << QByteArray("       vobtrim [options] INPUT \"cutlist\" \"output folder\"");
+}
+
+// A user who asks for help finds each option on a line of its own, as the man page lists them.
+void HelpVersionTest::vobtrimHelpListsTheOptions()
+{
+    QFETCH(QByteArray, line);
+
+    const ToolRun run = runTool(vobtrim, {QStringLiteral("--help")}, m_folder.path());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.standardOutput.split('\n').contains(line), line.constData());
 }
 
 void HelpVersionTest::unchanged_data()
