@@ -5,12 +5,15 @@
 #include "cutter.h"
 #include "helpversion.h"
 #include "output/interruptcleanup.h"
+#include "platform.h"
 #include "subtitleformat.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char *argv[])
 {
+    // A front end that stops reading leaves the cut to finish, and its exit code to tell.
+    reportBrokenPipeAsWriteFailure();
     QStringList words;
     for (int i = 1; i < argc; ++i)
         words.append(QString::fromUtf8(argv[i]));
