@@ -63,6 +63,7 @@ fi
 
 bench_name=gopscan-bench
 . "$root/bench/workfolder.sh"
+. "$root/scripts/repeatinput.sh"
 
 # The read loop, and the floor: the same loop reading as Gopscan reads a file (256 KiB pieces
 # at an address aligned to 64 bytes) and loading every byte once, which any scan of the bytes
@@ -188,19 +189,6 @@ ratio() {
     figure "'%.2f' % (a / b)" "$1" "$2"
 }
 
-# Concatenates the streams again and again, then cuts the result to $size bytes.
-make_input() {
-    output=$1
-    shift
-    cat "$@" > "$output.part"
-    while [ "$(stat -c %s "$output.part")" -lt "$size" ]; do
-        cat "$output.part" "$output.part" > "$output.next"
-        mv "$output.next" "$output.part"
-    done
-    head -c "$size" "$output.part" > "$output"
-    rm -f "$output.part"
-}
-
 # Prints the path of a 10-second clip of the format, encoded by ffmpeg at a bitrate of broadcast
 # and disc streams, or nothing for a format ffmpeg can't encode.
 encoded_clip() {
@@ -263,10 +251,10 @@ for format in $formats; do
         vc1) echo "  $format: from the samples, frames padded to $(stat -c %s "$clip") bytes" ;;
         *) echo "  $format: from a clip of $(stat -c %s "$clip") bytes encoded by ffmpeg" ;;
         esac
-        make_input "$work/big.$format" "$clip"
+        repeat_input "$work/big.$format" "$size" "$clip"
         rm -f "$clip"
     else
-        make_input "$work/big.$format" "$video"/*."$format"
+        repeat_input "$work/big.$format" "$size" "$video"/*."$format"
     fi
     cat "$work/big.$format" > /dev/null # into the page cache
 done

@@ -6,6 +6,7 @@
 # Work files go to a temporary folder, removed at the end.
 set -eu
 cd "$(dirname "$0")/.."
+. scripts/repeatinput.sh
 sh scripts/install-deps.sh test
 TARGETS=gopscan sh scripts/build.sh
 BUILD_DIR=build-tsan TARGETS=gopscan sh scripts/build.sh -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -18,19 +19,6 @@ export TSAN_OPTIONS="halt_on_error=1 exitcode=66${TSAN_OPTIONS:+ $TSAN_OPTIONS}"
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-
-# Concatenates the streams again and again, then cuts the result to $size bytes.
-repeated() {
-    output=$1
-    shift
-    cat "$@" > "$output.part"
-    while [ "$(stat -c %s "$output.part")" -lt "$size" ]; do
-        cat "$output.part" "$output.part" > "$output.next"
-        mv "$output.next" "$output.part"
-    done
-    head -c "$size" "$output.part" > "$output"
-    rm -f "$output.part"
-}
 
 # Runs both builds on $1 (read as a file, or through a named pipe of the same name when $2 is
 # "pipe") with "structure json" and compares every byte both print.
@@ -88,7 +76,7 @@ ffmpeg -nostdin -loglevel error -y $picture -c:v libx264 -preset veryfast -b:v 8
 ffmpeg -nostdin -loglevel error -y $picture -c:v mpeg2video -b:v 8M -maxrate 12M -bufsize 1835k \
     -bf 2 -g 12 "$work/clip.m2v"
 for ending in 264 m2v; do
-    repeated "$work/big.$ending" "$work/clip.$ending"
+    repeat_input "$work/big.$ending" "$size" "$work/clip.$ending"
     rm -f "$work/clip.$ending"
     compare "$work/big.$ending" file
     compare "$work/big.$ending" pipe

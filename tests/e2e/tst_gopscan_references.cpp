@@ -5,6 +5,7 @@
 // the sample, through plain models of the counting rules. The files no other reader gives are
 // listed in docs/testing.md as regression references; the other tests compare all of them
 // with Gopscan's output byte for byte.
+#include "gopscanexpected.h"
 #include "runtool.h"
 
 #include <QDir>
@@ -22,24 +23,6 @@
 #include <optional>
 
 namespace {
-
-QString videoFolder()
-{
-    return QStringLiteral(SAMPLES_DIR "/video");
-}
-
-QString expectedFile(const QString &name)
-{
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("expected/gopscan/") + name);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // One unit as the tracer shows it: a NAL unit (H.264, H.265) or the part of an MPEG-2 stream
 // from one start code to the next; each field's first value in it.

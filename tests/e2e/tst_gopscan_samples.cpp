@@ -1,5 +1,6 @@
 // Gopscan on the sample streams: standard error line by line against the expected outputs,
 // and the counts against those ffprobe recorded when the samples were made.
+#include "gopscanexpected.h"
 #include "runtool.h"
 
 #include <QDir>
@@ -10,25 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-QString videoFolder()
-{
-    return QStringLiteral(SAMPLES_DIR "/video");
-}
-
-// The expected output of a sample, kept beside this test.
-QString expectedFile(const QString &sample, const char *ending)
-{
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("expected/gopscan/") + sample + QLatin1String(ending));
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Runs Gopscan in the samples' folder on a sample named without folder, as a front end would.
 ToolRun runOnSample(const QString &sample, const QStringList &options)
@@ -159,7 +141,7 @@ private slots:
 
         for (const RecordedCount &count : recordedCounts()) {
             const QString sample = count.file;
-            const QByteArray plain = readFile(expectedFile(sample, ".txt"));
+            const QByteArray plain = readFile(expectedFile(sample + QLatin1String(".txt")));
             const QList<QByteArray> plainLines = plain.split('\n');
             const QByteArray name = sample.toUtf8();
             QTest::addRow("%s", name.constData()) << sample << QStringList() << plainLines;
@@ -171,7 +153,7 @@ private slots:
                                || sample.endsWith(QLatin1String(".265"));
             QList<QByteArray> listed = plainLines;
             if (lists)
-                listed = readFile(expectedFile(sample, ".list.txt")).split('\n').mid(1);
+                listed = readFile(expectedFile(sample + QLatin1String(".list.txt"))).split('\n').mid(1);
             QTest::addRow("%s list", name.constData())
                 << sample << QStringList(QStringLiteral("list"))
                 << QList<QByteArray>({"listing elements enabled"}) + listed;

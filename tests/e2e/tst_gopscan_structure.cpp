@@ -2,6 +2,7 @@
 // expected outputs, the picture types and key frames against those ffprobe decoded when the
 // samples were made, the written streams against what their writer laid out, and the command
 // line around both.
+#include "gopscanexpected.h"
 #include "runtool.h"
 
 #include <QDir>
@@ -14,24 +15,6 @@
 #include <QtTest>
 
 namespace {
-
-QString videoFolder()
-{
-    return QStringLiteral(SAMPLES_DIR "/video");
-}
-
-QString expectedFile(const QString &name)
-{
-    return QFileInfo(QStringLiteral(__FILE__))
-        .dir()
-        .filePath(QStringLiteral("expected/gopscan/") + name);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 ToolRun runOnSample(const QString &sample, const QStringList &options)
 {
