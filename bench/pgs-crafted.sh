@@ -67,6 +67,7 @@ ranges() { # COUNT STRETCH_MS: ranges keeping the first half of each stretch
 }
 
 for run in "crowded 40 62500" "recarried 200 10000"; do
+    # shellcheck disable=SC2086 # one stream and its cut per word
     set -- $run
     rm -f "$work/out/$1_cut.sup"
     status=0
