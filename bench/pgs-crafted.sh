@@ -25,9 +25,9 @@ cc -O2 -o "$work/measure" "$root/bench/measure.c"
 
 python3 - "$root/samples/make-pgs.py" "$work" <<'PY'
 import importlib.util, os, random, sys
-spec = importlib.util.spec_from_file_location("makepgs", sys.argv[1])
-pgs = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(pgs)
+loader = importlib.util.spec_from_file_location("makepgs", sys.argv[1])
+pgs = importlib.util.module_from_spec(loader)
+loader.loader.exec_module(pgs)
 work = sys.argv[2]
 T = pgs.TICKS_PER_MS
 
