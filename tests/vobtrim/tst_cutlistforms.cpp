@@ -170,6 +170,9 @@ void CutListFormsTest::refusesWithOneLine_data()
         << "s.csv" << QByteArray("1,\n5,6\n") << QString() << "Cut list %1 has an unreadable line 2: 5,6";
     QTest::newRow("segment list: a quote left open") << "s.csv" << QByteArray("1,2,\"name\n") << QString()
                                                      << "Cut list %1 has an unreadable line 1: 1,2,\"name";
+    QTest::newRow("EDL: a long line of control bytes, shown by its first 80 characters")
+        << "a.edl" << QByteArray("1 2 0\n\x1b[2J") + QByteArray(100, 'x') + QByteArray("\a\n") << QString()
+        << QStringLiteral("Cut list %1 has an unreadable line 2: \\x1B[2J") + QString(76, QLatin1Char('x')) + QStringLiteral("...");
     QTest::newRow("segment list keeps nothing") << "s.csv" << QByteArray("5,5\n") << QString()
                                                 << "Cut list %1 keeps nothing.";
     QTest::newRow("an empty .csv keeps nothing") << "s.csv" << QByteArray() << QString() << "Cut list %1 keeps nothing.";

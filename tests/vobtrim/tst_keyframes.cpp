@@ -89,6 +89,8 @@ void KeyFramesTest::refusesWithOneLine_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("line"); // %1: the path
     QTest::newRow("an unreadable time") << QByteArray("1.0\r\nabc K\r\n") << "Key frames %1 have an unreadable line 2: abc K";
+    QTest::newRow("a bell and an escape, shown as bytes")
+        << QByteArray("1.0\n\a2.0 \x1b]0;x\n") << "Key frames %1 have an unreadable line 2: \\x072.0 \\x1B]0;x";
     QTest::newRow("no key frame among the packets") << QByteArray("0.0,__\n1.0,_D\n") << "Key frames %1 hold no key frame.";
     QTest::newRow("an empty list") << QByteArray() << "Key frames %1 hold no key frame.";
     QTest::newRow("frame numbers without a rate") << QByteArray("# keyframe format v1\nfps 0\n5\n")

@@ -6,6 +6,7 @@
 #include "cutlist/segmentlist.h"
 #include "cutlist/splitparts.h"
 #include "cutlist/trims.h"
+#include "output/lineexcerpt.h"
 
 #include <QFileInfo>
 
@@ -61,7 +62,7 @@ CutListReading finished(CutListReading reading, const FormReading &form)
     switch (form.problem) {
     case FormReading::UnreadableLine:
         reading.refusal = QStringLiteral("Cut list %1 has an unreadable line %2: %3")
-                              .arg(reading.source, QString::number(form.line), form.text);
+                              .arg(reading.source, QString::number(form.line), lineExcerpt(form.text));
         return reading;
     case FormReading::CountsFrames:
         reading.refusal = QStringLiteral("Cut list %1 counts frames: give the frame rate with --fps.").arg(reading.source);

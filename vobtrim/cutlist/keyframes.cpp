@@ -1,6 +1,7 @@
 #include "cutlist/keyframes.h"
 
 #include "cutlist/listfile.h"
+#include "output/lineexcerpt.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +15,7 @@ KeyFrameReading unreadable(const QString &path, int index, const QString &line)
 {
     KeyFrameReading reading;
     reading.refusal = QStringLiteral("Key frames %1 have an unreadable line %2: %3")
-                          .arg(path, QString::number(index + 1), line);
+                          .arg(path, QString::number(index + 1), lineExcerpt(line));
     return reading;
 }
 
