@@ -1,10 +1,13 @@
 #include "countframes.h"
 
 #include "console.h"
+#include "containers/countcontainer.h"
 #include "formattable.h"
 
 FrameCount countFrames(const QString &path, const CountOptions &options)
 {
+    if (const ContainerFormat *container = containerOfPath(path))
+        return countContainerFrames(*container, path, options);
     const FrameFormat *format = formatOfPath(path);
     if (!format) {
         FrameCount count;
