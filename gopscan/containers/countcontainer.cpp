@@ -75,8 +75,8 @@ FrameCount countContainerFrames(const ContainerFormat &container, const QString 
         return refusal(QStringLiteral("Video stream of %1 is scrambled.").arg(path));
     case VideoFound::Unsupported:
         return refusal(QStringLiteral("Unsupported video stream in %1: stream type 0x%2.")
-                           .arg(path)
-                           .arg(demuxer->facts().streamType, 2, 16, QLatin1Char('0')));
+                           .arg(path, QString::fromLatin1(hexId(demuxer->facts().streamType, 2)
+                                                              .mid(2))));
     case VideoFound::ReadFailed:
         return refusal(QStringLiteral("Couldn't read %1 for frame parsing.").arg(path));
     }
