@@ -32,10 +32,10 @@ VideoCodec codecOf(int value, int next)
 
 VideoCodec codecOfStartCodes(const uchar *data, int size)
 {
-    for (int at = 0; at + 4 < size; ++at) {
+    for (int at = 0; at + 3 < size; ++at) {
         if (data[at] != 0 || data[at + 1] != 0 || data[at + 2] != 1)
             continue;
-        const VideoCodec codec = codecOf(data[at + 3], data[at + 4]);
+        const VideoCodec codec = codecOf(data[at + 3], at + 4 < size ? data[at + 4] : -1);
         if (codec != VideoCodec::Unknown)
             return codec;
     }

@@ -56,8 +56,13 @@ bool ContainerStream::advance()
             return false;
         if (m_failed)
             return false;
-        if (m_at == m_end && m_inputEnded)
+        if (m_at == m_end && m_inputEnded) {
+            // The demuxer learns of the end once, with no bytes: a unit still open ended early.
+            if (!m_endTold)
+                m_demuxer.step(nullptr, 0, m_bufferOffset + m_at, true);
+            m_endTold = true;
             return false;
+        }
         const auto *data = reinterpret_cast<const uchar *>(m_buffer.constData());
         const DemuxStep step =
             m_demuxer.step(data + m_at, m_end - m_at, m_bufferOffset + m_at, m_inputEnded);

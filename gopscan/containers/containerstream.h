@@ -64,6 +64,7 @@ private:
     qint64 m_bufferOffset = 0; // the input position of m_buffer[0]
     bool m_inputEnded = false;
     bool m_failed = false;
+    bool m_endTold = false;
     const uchar *m_slice = nullptr; // payload not yet handed out, inside m_buffer
     int m_sliceLeft = 0;
     QByteArray m_replay; // video read while its codec was told, handed out first

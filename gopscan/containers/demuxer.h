@@ -37,7 +37,8 @@ public:
     virtual ~Demuxer() = default;
     // Takes in the input from `data` on (`size` bytes, at `offset` in the input; `atEnd` where
     // the input ends after them). Needs at least window() bytes unless at the end; returns
-    // used 0 only where more are needed. Payload slices point into `data`.
+    // used 0 only where more are needed. Payload slices point into `data`. Called once more with
+    // no bytes at the end, where a unit still open has ended early.
     virtual DemuxStep step(const uchar *data, int size, qint64 offset, bool atEnd) = 0;
     // The most bytes one step needs to see at once.
     virtual int window() const = 0;

@@ -46,6 +46,11 @@ ContainerFacts TsDemuxer::facts() const
 DemuxStep TsDemuxer::step(const uchar *data, int size, qint64 offset, bool atEnd)
 {
     DemuxStep step;
+    if (size == 0) {
+        if (atEnd)
+            endPes();
+        return step;
+    }
     const int unit = m_framing.unitSize;
     if (unit && size >= unit && data[m_framing.syncAt] == 0x47)
         return takePacket(data + m_framing.syncAt, offset);
