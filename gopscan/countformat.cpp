@@ -48,6 +48,7 @@ FrameCount countFormatInput(const FrameFormat &format, QIODevice &input, const Q
     std::unique_ptr<StructureExaminer> structure;
     if (options.structure) {
         structure = format.startStructure();
+        structure->tally().logKeyFrames(options.keyFrameLog);
         StructuredScan scan(format, *examiner, *structure);
         end = scanInBlocks(input, format.scheme, progress,
                            [&](SearchBuffer &buffer) { scan.examine(buffer); });

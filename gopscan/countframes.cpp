@@ -16,5 +16,12 @@ FrameCount countFrames(const QString &path, const CountOptions &options)
         return count;
     }
     printLine(QLatin1String(format->announcement) + path);
-    return countFormatFrames(*format, path, options);
+    FrameCount count = countFormatFrames(*format, path, options);
+    // Raw streams give no times yet.
+    if (options.keyFrames && count.completed) {
+        count.keyFramesUntimed = true;
+        printLine(QByteArrayLiteral(
+            "Key-frame times need a frame rate: this stream states none; give fps=RATE."));
+    }
+    return count;
 }

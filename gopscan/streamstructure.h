@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 // A header a structure examiner reads after start codes first..last, and the bytes after the
 // start code it needs: one row per header in each format's table (headerstructure.h).
@@ -62,6 +63,13 @@ struct StreamStructure
     qint64 longestGop = 0;
 };
 
+// A key frame as the tally met it: its number in decoding order from 0, and its kind.
+struct KeyFrameMark
+{
+    qint64 frame;
+    KeyKind kind;
+};
+
 // Takes in frames in decoding order. A GOP runs from a key frame up to the frame before the next
 // one; the frames before the first key frame form a GOP of their own, open.
 class StructureTally
@@ -91,6 +99,8 @@ public:
             addKeyFrame(frame);
         ++m_gopFrames;
     }
+    // Every key frame from now on is also noted in `log`, which outlives the tally.
+    void logKeyFrames(std::vector<KeyFrameMark> *log) { m_keyLog = log; }
     // The GOP being counted turns out open (H.265: a RASL picture after a CRA picture).
     void openCurrentGop() { m_gopClosed = false; }
     // The tally with the last GOP ended.
@@ -103,6 +113,7 @@ private:
     StreamStructure m_structure;
     qint64 m_gopFrames = 0;
     bool m_gopClosed = false;
+    std::vector<KeyFrameMark> *m_keyLog = nullptr;
 };
 
 // What a format makes of the start codes of one count for its structure.
@@ -121,6 +132,8 @@ public:
     virtual bool examinedValues(StartCodeValues & /*values*/) const { return false; }
     // The structure after the last unit.
     virtual StreamStructure finish() = 0;
+    // The tally the frames go to.
+    virtual StructureTally &tally() = 0;
 };
 
 // The report's lines: "frame types: ...", "coding: ...", "key frames: ...", "gops: ...".

@@ -76,7 +76,7 @@ bool ContainerStream::advance()
             continue;
         }
         m_at += step.used;
-        if (step.pesStart && m_keepPesStarts) {
+        if (step.pesStart && m_keepPesStarts && step.pts >= 0) {
             PesStart start;
             start.streamOffset = m_payloadOffset;
             start.packetOffset = step.packetOffset;

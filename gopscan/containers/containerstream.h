@@ -32,7 +32,7 @@ public:
     VideoFound findVideo(qint64 within);
     VideoCodec codec() const { return m_codec; }
 
-    // Keeps the PES starts from now on, for the frames' times and places.
+    // Keeps the PES starts that carry a PTS from now on, for the frames' times and places.
     void keepPesStarts() { m_keepPesStarts = true; }
     // The PES packets whose payload began before `streamOffset` are dropped but the last,
     // which holds that offset; the PES starts kept are those from there on, in stream order.

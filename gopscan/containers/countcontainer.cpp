@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "containerstream.h"
+#include "keyframelist.h"
 #include "formattable.h"
 #include "openinput.h"
 
@@ -56,6 +57,19 @@ QByteArray containerLine(const ContainerFacts &facts, const CodecRow &row)
            + row.name + ")";
 }
 
+// The "container" member: its format, packet size, PID and stream type, or stream id.
+QByteArray containerJson(const ContainerFacts &facts)
+{
+    QByteArray object = "\"container\": {\"format\": \"" + QByteArray(facts.jsonName) + '"';
+    if (facts.packetSize > 0)
+        object += ", \"packet_size\": " + QByteArray::number(facts.packetSize) + ", \"pid\": "
+                  + QByteArray::number(facts.id) + ", \"stream_type\": "
+                  + QByteArray::number(facts.streamType);
+    else
+        object += ", \"stream_id\": " + QByteArray::number(facts.id);
+    return object + '}';
+}
+
 } // namespace
 
 FrameCount countContainerFrames(const ContainerFormat &container, const QString &path,
@@ -66,6 +80,9 @@ FrameCount countContainerFrames(const ContainerFormat &container, const QString 
         return refusal(QStringLiteral("Couldn't open %1 for frame parsing.").arg(path));
     const std::unique_ptr<Demuxer> demuxer = container.startDemuxer();
     ContainerStream stream(input, *demuxer);
+    // The times of the frames come from their PES packets' time stamps.
+    if (options.structure)
+        stream.keepPesStarts();
     switch (stream.findVideo(videoSearchedWithin)) {
     case VideoFound::Found:
         break;
@@ -83,10 +100,28 @@ FrameCount countContainerFrames(const ContainerFormat &container, const QString 
     const CodecRow &row = *rowOf(stream.codec());
     const FrameFormat &format = frameFormat(row.format);
     printLine(QLatin1String(format.announcement) + path);
-    printLine(containerLine(demuxer->facts(), row));
-    FrameCount count = countFormatInput(format, stream, path, options);
-    if (demuxer->transportErrors() || demuxer->continuityGaps())
-        printLine("transport errors: " + QByteArray::number(demuxer->transportErrors())
-                  + " packets, continuity gaps: " + QByteArray::number(demuxer->continuityGaps()));
+    const ContainerFacts facts = demuxer->facts();
+    printLine(containerLine(facts, row));
+    std::vector<KeyFrameMark> marks;
+    CountOptions counted = options;
+    if (options.structure)
+        counted.keyFrameLog = &marks;
+    FrameCount count = countFormatInput(format, stream, path, counted);
+    const qint64 errors = demuxer->transportErrors();
+    const qint64 gaps = demuxer->continuityGaps();
+    if (errors || gaps)
+        printLine("transport errors: " + QByteArray::number(errors)
+                  + " packets, continuity gaps: " + QByteArray::number(gaps));
+    if (!count.completed)
+        return count;
+    const KeyFrameList keyFrames = listKeyFrames(marks, stream.pesStarts());
+    count.containerJson = containerJson(facts) + ", \"duration\": "
+                          + secondsText(keyFrames.durationMicros)
+                          + ", \"transport_errors\": {\"packets\": " + QByteArray::number(errors)
+                          + ", \"continuity_gaps\": " + QByteArray::number(gaps) + "}";
+    if (options.keyFrames) {
+        count.keyFrameLines = keyFrameLines(keyFrames);
+        count.keyFrameJson = keyFrameJson(keyFrames);
+    }
     return count;
 }
