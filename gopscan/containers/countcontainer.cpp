@@ -119,9 +119,21 @@ FrameCount countContainerFrames(const ContainerFormat &container, const QString 
                           + secondsText(keyFrames.durationMicros)
                           + ", \"transport_errors\": {\"packets\": " + QByteArray::number(errors)
                           + ", \"continuity_gaps\": " + QByteArray::number(gaps) + "}";
-    if (options.keyFrames) {
-        count.keyFrameLines = keyFrameLines(keyFrames);
-        count.keyFrameJson = keyFrameJson(keyFrames);
+    if (!options.keyFrames)
+        return count;
+    // Each frame takes its time from the PES packet it begins in; where packets begin more than
+    // one frame (or frames lack stamps), which frame has which time is not known.
+    qint64 frames = 0;
+    for (const qint64 typed : count.structure.types)
+        frames += typed;
+    const qint64 stamped = qint64(stream.pesStarts().size());
+    if (stamped != frames) {
+        count.keyFramesUntimed = true;
+        printLine("Key-frame times need a time stamp on every frame: " + path.toLocal8Bit() + " has "
+                  + QByteArray::number(stamped) + " for " + QByteArray::number(frames) + " frames.");
+        return count;
     }
+    count.keyFrameLines = keyFrameLines(keyFrames);
+    count.keyFrameJson = keyFrameJson(keyFrames);
     return count;
 }

@@ -127,6 +127,10 @@ private slots:
     void countsEqualTheBundledSample();
     void packetSizeComesFromTheStride_data();
     void packetSizeComesFromTheStride();
+    void keyFramesAreFfprobesKeyPackets_data();
+    void keyFramesAreFfprobesKeyPackets();
+    void keyFramesInJson();
+    void rawStreamsGiveNoTimes();
     void damageIsCountedAndReported();
     void refusals_data();
     void refusals();
@@ -283,6 +287,145 @@ void GopscanContainersTest::packetSizeComesFromTheStride()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.errorLines().at(3), containerLine);
     QCOMPARE(countLines(run, 4), countLines(reference, 4));
+}
+
+void GopscanContainersTest::keyFramesAreFfprobesKeyPackets_data()
+{
+    QTest::addColumn<QString>("container");
+    for (const QString &name : QDir(m_muxed).entryList(QDir::Files)) {
+        // ffprobe's parser flags every H.264 recovery point SEI as a key packet, where the
+        // structure takes one for a key frame only on an I picture; and it splits Xvid's packed
+        // frames, flagging the part split off a key frame as a key packet of its own.
+        if ((name.startsWith(QLatin1String("mpeg4-")) && name.endsWith(QLatin1String(".m2ts")))
+            || name.contains(QLatin1String("synthetic"))
+            || name.startsWith(QLatin1String("h264-intra-refresh"))
+            || name.startsWith(QLatin1String("mpeg4-xvid-gmc")))
+            continue;
+        QTest::newRow(name.toUtf8().constData()) << QDir(m_muxed).filePath(name);
+    }
+}
+
+void GopscanContainersTest::keyFramesAreFfprobesKeyPackets()
+{
+    QFETCH(QString, container);
+    // ffprobe's packets in decoding order: time stamp in microseconds, position, key flag.
+    const ToolRun probe = runTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+         QStringLiteral("v:0"), QStringLiteral("-show_packets"), QStringLiteral("-show_entries"),
+         QStringLiteral("packet=pts_time,pos,flags"), QStringLiteral("-of"),
+         QStringLiteral("csv=p=0"), container});
+    QCOMPARE(probe.exitCode, 0);
+    struct Probed
+    {
+        qint64 micros;
+        qint64 pos;
+        bool key;
+    };
+    QList<Probed> packets;
+    bool unstamped = false;
+    for (const QByteArray &line : probe.standardOutput.split('\n')) {
+        const QList<QByteArray> cells = line.trimmed().split(',');
+        if (cells.size() < 3)
+            continue;
+        unstamped |= cells.at(0) == "N/A";
+        packets << Probed{qRound64(cells.at(0).toDouble() * 1e6), cells.at(1).toLongLong(),
+                          cells.at(2).startsWith('K')};
+    }
+    const ToolRun run = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes")});
+    const bool program = container.endsWith(QLatin1String(".vob")) || container.endsWith(QLatin1String(".mpg"));
+    if (program && run.exitCode == 1) {
+        // ffmpeg's program stream muxer stamps only the first frame that begins in a PES packet
+        // (ffprobe then makes up the times of the others, or gives none): the frames of such a
+        // file have no times of their own. The line names ffprobe's number of frames.
+        QVERIFY(run.standardOutput.isEmpty());
+        const QByteArray line = run.errorLines().at(run.errorLines().size() - 2);
+        const QByteArray expected = "Key-frame times need a time stamp on every frame: " + container.toUtf8() + " has ";
+        QVERIFY2(line.startsWith(expected), line.constData());
+        const QList<QByteArray> words = line.mid(expected.size()).split(' ');
+        QCOMPARE(words.size(), 4);
+        QCOMPARE(words.at(2).toInt(), packets.size());
+        QVERIFY(words.at(0).toInt() < packets.size());
+        return;
+    }
+    QVERIFY(!unstamped);
+    QVERIFY(!packets.isEmpty());
+    // The first frame shown: the smallest time stamp before the second key packet.
+    qint64 firstShown = packets.first().micros;
+    int keys = 0;
+    for (const Probed &packet : packets) {
+        keys += packet.key;
+        if (keys > 1)
+            break;
+        firstShown = std::min(firstShown, packet.micros);
+    }
+    QList<qint64> shown;
+    for (const Probed &packet : packets)
+        shown << packet.micros;
+    std::sort(shown.begin(), shown.end());
+    struct Expected
+    {
+        qint64 micros;
+        qint64 frame;
+        qint64 pos;
+    };
+    QList<Expected> expected;
+    for (const Probed &packet : packets) {
+        if (packet.key)
+            expected << Expected{packet.micros - firstShown,
+                                 std::lower_bound(shown.begin(), shown.end(), packet.micros) - shown.begin(),
+                                 packet.pos};
+    }
+    std::sort(expected.begin(), expected.end(),
+              [](const Expected &a, const Expected &b) { return a.frame < b.frame; });
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY(run.standardOutput.endsWith('\n'));
+    const QList<QByteArray> lines = run.standardOutput.trimmed().split('\n');
+    QCOMPARE(lines.size(), expected.size());
+    const QRegularExpression form(QStringLiteral("^-?\\d+\\.\\d{6} \\d+ \\d+ (IDR|I|CRA|BLA|recovery)$"));
+    for (int i = 0; i < lines.size(); ++i) {
+        QVERIFY2(form.match(QString::fromLatin1(lines.at(i))).hasMatch(), lines.at(i).constData());
+        const QList<QByteArray> cells = lines.at(i).split(' ');
+        const qint64 micros = qRound64(cells.at(0).toDouble() * 1e6);
+        // ffprobe rounds each time to the microsecond before the difference is taken.
+        QVERIFY2(qAbs(micros - expected.at(i).micros) <= 1, lines.at(i).constData());
+        QCOMPARE(cells.at(1).toLongLong(), expected.at(i).frame);
+        // The TS packet or PES packet ffprobe names.
+        QCOMPARE(cells.at(2).toLongLong(), expected.at(i).pos);
+    }
+}
+
+void GopscanContainersTest::keyFramesInJson()
+{
+    const QString container = QDir(m_muxed).filePath(QStringLiteral("hevc-open-gop.ts"));
+    const ToolRun lines = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes")});
+    const ToolRun json = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes"),
+                                             QStringLiteral("json")});
+    QCOMPARE(json.exitCode, 0);
+    // The JSON object holds the list instead of the lines; both say the same.
+    QByteArray list;
+    for (const QByteArray &line : lines.standardOutput.trimmed().split('\n')) {
+        const QList<QByteArray> cells = line.split(' ');
+        list += QByteArray(list.isEmpty() ? "" : ", ") + "{\"time\": " + cells.at(0) + ", \"frame\": "
+                + cells.at(1) + ", \"offset\": " + cells.at(2) + ", \"kind\": \"" + cells.at(3) + "\"}";
+    }
+    QVERIFY(json.standardOutput.endsWith(", \"container\": {\"format\": \"mpeg-ts\", \"packet_size\": 188, "
+                                         "\"pid\": 256, \"stream_type\": 36}, \"duration\": 2.400000, "
+                                         "\"transport_errors\": {\"packets\": 0, \"continuity_gaps\": 0}, "
+                                         "\"key_frame_list\": [" + list + "]}\n"));
+}
+
+void GopscanContainersTest::rawStreamsGiveNoTimes()
+{
+    const ToolRun raw = gopscan(QStringLiteral(SAMPLES_DIR "/video/h264-ipb.264"), {QStringLiteral("noprogress")});
+    const ToolRun run = gopscan(QStringLiteral(SAMPLES_DIR "/video/h264-ipb.264"),
+                                {QStringLiteral("noprogress"), QStringLiteral("keyframes")});
+    QCOMPARE(run.exitCode, 1);
+    QVERIFY(run.standardOutput.isEmpty());
+    QList<QByteArray> expected = raw.errorLines();
+    expected.insert(expected.size() - 1,
+                    "Key-frame times need a frame rate: this stream states none; give fps=RATE.");
+    QCOMPARE(run.errorLines(), expected);
 }
 
 void GopscanContainersTest::damageIsCountedAndReported()

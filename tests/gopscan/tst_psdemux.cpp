@@ -117,33 +117,35 @@ void PsDemuxTest::payloadIsTheVideoStream_data()
     QTest::addColumn<QByteArray>("payload");
     QTest::addColumn<int>("id");
     QTest::addColumn<VideoCodec>("codec");
-    QTest::addColumn<qint64>("secondPesAt"); // its pack's offset
+    QTest::addColumn<qint64>("secondPesAt");
     const QByteArray first = mpeg2Sequence + elementary(3000, 1);
     const QByteArray second = elementary(500, 2);
     const QByteArray system = unit(0xBB, QByteArray::fromHex("800001044de1ffe0e0e8"));
     QByteArray dvd = mpeg2Pack(2) + system + mpeg2Pes(0xE0, 3600, first) + unit(0xBE, QByteArray(100, '\xFF'))
                      + unit(0xBD, elementary(50, 9)) + unit(0xC0, elementary(80, 8));
-    const qint64 secondPack = dvd.size();
-    dvd += mpeg2Pack() + mpeg2Pes(0xE1, 3600, elementary(60, 7)) + mpeg2Pes(0xE0, 7200, second)
-           + QByteArray::fromHex("000001b9");
-    QTest::newRow("MPEG-2 packs") << dvd << first + second << 0xE0 << VideoCodec::Mpeg2 << secondPack;
+    dvd += mpeg2Pack() + mpeg2Pes(0xE1, 3600, elementary(60, 7));
+    const qint64 secondPes = dvd.size();
+    dvd += mpeg2Pes(0xE0, 7200, second) + QByteArray::fromHex("000001b9");
+    QTest::newRow("MPEG-2 packs") << dvd << first + second << 0xE0 << VideoCodec::Mpeg2 << secondPes;
     QByteArray mpeg1 = mpeg1Pack() + mpeg1Pes(0xE3, first);
-    const qint64 secondMpeg1Pack = mpeg1.size();
-    mpeg1 += mpeg1Pack() + mpeg1Pes(0xC0, elementary(40, 4)) + mpeg1Pes(0xE3, second);
+    mpeg1 += mpeg1Pack() + mpeg1Pes(0xC0, elementary(40, 4));
+    const qint64 secondMpeg1Pes = mpeg1.size();
+    mpeg1 += mpeg1Pes(0xE3, second);
     QTest::newRow("MPEG-1 packs") << mpeg1 << first + second << 0xE3 << VideoCodec::Mpeg2
-                                  << secondMpeg1Pack;
+                                  << secondMpeg1Pes;
     // VC-1 under 0xFD, its stream id extension 0x55 in the PES extension; before it, a 0xFD
     // stream of another extension.
     const QByteArray vc1 = QByteArray::fromHex("0000010f") + elementary(200, 5);
     QByteArray extended = mpeg2Pack() + mpeg2Pes(0xFD, 0, elementary(30, 1), QByteArray::fromHex("018170"))
                           + mpeg2Pes(0xFD, 0, vc1, QByteArray::fromHex("018155"));
-    const qint64 secondVc1Pack = extended.size();
-    extended += mpeg2Pack() + mpeg2Pes(0xFD, 3600, second, QByteArray::fromHex("018155"));
+    extended += mpeg2Pack();
+    const qint64 secondVc1Pes = extended.size();
+    extended += mpeg2Pes(0xFD, 3600, second, QByteArray::fromHex("018155"));
     QTest::newRow("VC-1 under 0xFD") << extended << vc1 + second << 0xFD << VideoCodec::Vc1
-                                     << secondVc1Pack;
+                                     << secondVc1Pes;
     // Junk before the first pack.
     QTest::newRow("junk first") << QByteArray::fromHex("0000010000") + elementary(333, 3) + dvd
-                                << first + second << 0xE0 << VideoCodec::Mpeg2 << secondPack + 338;
+                                << first + second << 0xE0 << VideoCodec::Mpeg2 << secondPes + 338;
 }
 
 void PsDemuxTest::payloadIsTheVideoStream()

@@ -103,7 +103,6 @@ DemuxStep PsDemuxer::takeSystemUnit(const uchar *data, int size, qint64 offset, 
             step.used = atEnd ? size : 0;
             return step;
         }
-        m_packOffset = offset;
         if ((data[4] & 0xC0) == 0x40)
             step.used = 14 + (data[13] & 0x07); // MPEG-2, with its stuffing
         else if ((data[4] & 0xF0) == 0x20)
@@ -151,12 +150,12 @@ DemuxStep PsDemuxer::takeSystemUnit(const uchar *data, int size, qint64 offset, 
     if (m_search == VideoSearch::Searching)
         m_search = VideoSearch::Found;
     m_payloadLeft = 6 + length - header.headerSize;
-    const qint64 packet = m_packOffset >= 0 ? m_packOffset : offset;
+    m_pesOffset = offset;
     step = takePayload(data + header.headerSize, size - header.headerSize, atEnd);
     step.used += header.headerSize;
     step.pesStart = true;
     step.pts = header.pts;
-    step.packetOffset = packet;
+    step.packetOffset = offset;
     if (!step.payload)
         step.payload = data + header.headerSize;
     return step;
@@ -176,6 +175,6 @@ DemuxStep PsDemuxer::takePayload(const uchar *data, int size, bool atEnd)
         step.payload = data;
         step.payloadSize = taken;
     }
-    step.packetOffset = m_packOffset;
+    step.packetOffset = m_pesOffset;
     return step;
 }

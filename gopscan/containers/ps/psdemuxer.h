@@ -27,6 +27,6 @@ private:
     VideoSearch m_search = VideoSearch::Searching;
     qint64 m_skip = 0;        // bytes of a unit to pass over
     qint64 m_payloadLeft = 0; // video payload still to come in the PES under way
-    qint64 m_packOffset = -1; // where the pack under way begins
+    qint64 m_pesOffset = -1; // where the video PES under way begins
     qint64 m_shortPes = 0;
 };
