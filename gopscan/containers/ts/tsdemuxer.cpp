@@ -135,17 +135,35 @@ DemuxStep TsDemuxer::takePacket(const uchar *packet, qint64 offset)
     return step;
 }
 
+bool TsDemuxer::repeated(const uchar *section, int size, quint64 &last)
+{
+    // The tables come again and again unchanged: a section with the same length and CRC as the
+    // last one taken is passed over.
+    quint64 tail = quint64(size) << 32;
+    for (int i = size - 4; i < size; ++i)
+        tail |= quint64(section[i]) << (8 * (size - 1 - i));
+    if (tail == last)
+        return true;
+    last = tail;
+    return false;
+}
+
 void TsDemuxer::takePat(const uchar *section, int size)
 {
+    if (size < 4 || repeated(section, size, m_lastPat))
+        return;
     const int pid = firstProgramPmtPid(section, size);
     if (pid < 0 || pid == m_pmtPid)
         return;
     m_pmtPid = pid;
     m_pmt.reset();
+    m_lastPmt = 0;
 }
 
 void TsDemuxer::takePmt(const uchar *section, int size)
 {
+    if (size < 4 || repeated(section, size, m_lastPmt))
+        return;
     const PmtStream stream = firstVideoStream(section, size);
     if (stream.type < 0 || stream.pid == m_videoPid)
         return;

@@ -22,6 +22,8 @@ public:
 private:
     // One whole packet (its unit's bytes from the sync byte on) at `offset`.
     DemuxStep takePacket(const uchar *packet, qint64 offset);
+    // Whether the section is the one taken last (its length and CRC in `last`), noting it.
+    static bool repeated(const uchar *section, int size, quint64 &last);
     void takePat(const uchar *section, int size);
     void takePmt(const uchar *section, int size);
     // One packet's payload of the video PID.
@@ -35,6 +37,8 @@ private:
     SectionAssembler m_pat;
     SectionAssembler m_pmt;
     int m_pmtPid = -1;
+    quint64 m_lastPat = 0;
+    quint64 m_lastPmt = 0;
     int m_videoPid = -1;
     int m_streamType = -1;
     VideoSearch m_search = VideoSearch::Searching;

@@ -36,12 +36,24 @@ int SectionAssembler::append(const uchar *bytes, int size)
 
 bool sectionCrcHolds(const uchar *section, int size)
 {
+    // The CRC of each byte value, made once at compile time.
+    struct Table
+    {
+        quint32 values[256];
+        constexpr Table() : values()
+        {
+            for (quint32 byte = 0; byte < 256; ++byte) {
+                quint32 crc = byte << 24;
+                for (int bit = 0; bit < 8; ++bit)
+                    crc = (crc & 0x80000000) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
+                values[byte] = crc;
+            }
+        }
+    };
+    static constexpr Table table;
     quint32 crc = 0xFFFFFFFF;
-    for (int i = 0; i < size; ++i) {
-        crc ^= quint32(section[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit)
-            crc = (crc & 0x80000000) ? (crc << 1) ^ 0x04C11DB7 : crc << 1;
-    }
+    for (int i = 0; i < size; ++i)
+        crc = (crc << 8) ^ table.values[(crc >> 24) ^ section[i]];
     return crc == 0;
 }
 
