@@ -217,8 +217,30 @@ void GopscanContainersTest::countsEqualTheStreamFfmpegExtracts()
     const ToolRun json = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("json")});
     const ToolRun rawJson = gopscan(extracted, {QStringLiteral("noprogress"), QStringLiteral("json")});
     QCOMPARE(json.exitCode, 0);
-    QCOMPARE(QByteArray(json.standardOutput).replace(container.toUtf8(), "X"),
-             QByteArray(rawJson.standardOutput).replace(extracted.toUtf8(), "X"));
+    // The raw stream's members, then the container's.
+    const QByteArray rawObject = QByteArray(rawJson.standardOutput).replace(extracted.toUtf8(), "X");
+    const QByteArray object = QByteArray(json.standardOutput).replace(container.toUtf8(), "X");
+    QVERIFY(rawObject.endsWith("}\n"));
+    QVERIFY2(object.startsWith(rawObject.left(rawObject.size() - 2)), object.constData());
+    const int id = probedEntry(container, QStringLiteral("id")).toInt(nullptr, 16);
+    QByteArray described;
+    if (container.endsWith(QLatin1String(".vob")) || container.endsWith(QLatin1String(".mpg"))) {
+        described = "{\"format\": \"mpeg-ps\", \"stream_id\": " + QByteArray::number(id & 0xFF) + "}";
+    } else {
+        // The stream types ffmpeg's muxer writes.
+        const QHash<QByteArray, int> types{{"h264", 0x1B}, {"hevc", 0x24}, {"mpeg2video", 0x02},
+                                           {"mpeg4", 0x10}, {"vc1", 0xEA}};
+        const bool m2ts = container.endsWith(QLatin1String(".m2ts"));
+        described = QByteArray("{\"format\": \"") + (m2ts ? "m2ts" : "mpeg-ts") + "\", \"packet_size\": "
+                    + (m2ts ? "192" : "188") + ", \"pid\": " + QByteArray::number(id)
+                    + ", \"stream_type\": " + QByteArray::number(types.value(codec->probed)) + "}";
+    }
+    const QRegularExpression members(
+        QStringLiteral("^, \"container\": ") + QRegularExpression::escape(QString::fromLatin1(described))
+        + QStringLiteral(", \"duration\": \\d+\\.\\d{6}, \"transport_errors\": "
+                         "\\{\"packets\": 0, \"continuity_gaps\": 0\\}\\}\n$"));
+    const QString rest = QString::fromLatin1(object.mid(rawObject.size() - 2));
+    QVERIFY2(members.match(rest).hasMatch(), qPrintable(rest));
 }
 
 void GopscanContainersTest::countsEqualTheBundledSample_data()
@@ -399,8 +421,9 @@ void GopscanContainersTest::keyFramesInJson()
 {
     const QString container = QDir(m_muxed).filePath(QStringLiteral("hevc-open-gop.ts"));
     const ToolRun lines = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes")});
-    const ToolRun json = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes"),
-                                             QStringLiteral("json")});
+    // Two option words at most: the progress lines go to standard error, the object alone to
+    // standard output.
+    const ToolRun json = gopscan(container, {QStringLiteral("keyframes"), QStringLiteral("json")});
     QCOMPARE(json.exitCode, 0);
     // The JSON object holds the list instead of the lines; both say the same.
     QByteArray list;
