@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,6 +133,8 @@ private slots:
     void keyFramesInJson();
     void rawStreamsGiveNoTimes();
     void damageIsCountedAndReported();
+    void pipeCountsAsTheFile_data();
+    void pipeCountsAsTheFile();
     void refusals_data();
     void refusals();
 
@@ -473,6 +476,34 @@ void GopscanContainersTest::damageIsCountedAndReported()
     const ToolRun clean = gopscan(QDir(m_muxed).filePath(QStringLiteral("mpeg2-progressive.ts")),
                                   {QStringLiteral("noprogress")});
     QVERIFY(!clean.standardError.contains("transport errors"));
+}
+
+void GopscanContainersTest::pipeCountsAsTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("TS") << "hevc-open-gop.ts";
+    QTest::newRow("VOB") << "mpeg2-pulldown.vob";
+}
+
+void GopscanContainersTest::pipeCountsAsTheFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, name);
+    const QString file = QDir(m_muxed).filePath(name);
+    const QString fifo = m_folder.filePath(QStringLiteral("pipe-") + name);
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$2\""),
+                                        QStringLiteral("sh"), file, fifo});
+    QVERIFY(writer.waitForStarted());
+    const ToolRun run = gopscan(fifo, {QStringLiteral("noprogress"), QStringLiteral("structure")});
+    QVERIFY(writer.waitForFinished());
+    const ToolRun reference = gopscan(file, {QStringLiteral("noprogress"), QStringLiteral("structure")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray(reference.standardError).replace(file.toUtf8(), fifo.toUtf8()));
+#else
+    QSKIP("FIFOs are made the Unix way");
+#endif
 }
 
 void GopscanContainersTest::refusals_data()
