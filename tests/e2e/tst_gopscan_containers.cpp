@@ -328,6 +328,20 @@ void GopscanContainersTest::keyFramesAreFfprobesKeyPackets_data()
             continue;
         QTest::newRow(name.toUtf8().constData()) << QDir(m_muxed).filePath(name);
     }
+    // A recording that starts in the middle of a GOP: the video packets before the 6th PES
+    // taken out (the tables stay).
+    QByteArray bytes = readFile(QDir(m_muxed).filePath(QStringLiteral("mpeg2-pulldown.ts")));
+    int starts = 0;
+    QByteArray cut;
+    for (int at = 0; at + 188 <= bytes.size(); at += 188) {
+        const bool video = ((uchar(bytes.at(at + 1)) & 0x1F) << 8 | uchar(bytes.at(at + 2))) == 0x100;
+        starts += video && (bytes.at(at + 1) & 0x40);
+        if (!video || starts >= 6)
+            cut += bytes.mid(at, 188);
+    }
+    const QString midGop = m_folder.filePath(QStringLiteral("mid-gop.ts"));
+    QVERIFY(writeFile(midGop, cut));
+    QTest::newRow("starting mid-GOP") << midGop;
 }
 
 void GopscanContainersTest::keyFramesAreFfprobesKeyPackets()
@@ -375,12 +389,14 @@ void GopscanContainersTest::keyFramesAreFfprobesKeyPackets()
     }
     QVERIFY(!unstamped);
     QVERIFY(!packets.isEmpty());
-    // The first frame shown: the smallest time stamp before the second key packet.
+    // The first frame shown: the smallest time stamp of the first GOP, up to the first key packet
+    // where the stream starts without one, else up to the second.
     qint64 firstShown = packets.first().micros;
+    const int gopEndsAtKey = packets.first().key ? 2 : 1;
     int keys = 0;
     for (const Probed &packet : packets) {
         keys += packet.key;
-        if (keys > 1)
+        if (keys >= gopEndsAtKey)
             break;
         firstShown = std::min(firstShown, packet.micros);
     }
