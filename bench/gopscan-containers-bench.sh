@@ -16,7 +16,9 @@
 #   cat:        cat FILE > /dev/null
 #   count:      gopscan FILE noprogress
 #   structure:  gopscan FILE noprogress structure
-#   keyframes:  gopscan FILE noprogress keyframes (the list to /dev/null)
+#   keyframes:  gopscan FILE noprogress keyframes (the list to /dev/null; a program stream
+#               whose PES packets stamp only some frames gets no list and ends with 1, which
+#               the timing ignores)
 #   packets:    ffprobe -show_packets (FFPROBE=yes)
 #   frames:     ffprobe -show_frames (FFPROBE=yes, one round)
 # and prints one line per command, in that order: its median wall seconds, CPU seconds and peak
@@ -65,7 +67,7 @@ for container in $containers; do
     cat "$input" > /dev/null
     echo "== $container: $(stat -c %s "$input") bytes"
     python3 "$here/turns.py" "$runs" "cat $input" "$gopscan $input noprogress" \
-        "$gopscan $input noprogress structure" "$gopscan $input noprogress keyframes" \
+        "$gopscan $input noprogress structure" "$gopscan $input noprogress keyframes > /dev/null; true" \
         | tee "$work/$container.times"
     if [ "${FFPROBE:-yes}" = yes ]; then
         python3 "$here/turns.py" 1 \
