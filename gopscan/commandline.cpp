@@ -36,7 +36,7 @@ const char usageText[] =
 const char versionText[] = "gopscan " TOOLS_VERSION "\n";
 
 constexpr int fewestWords = 2; // program name and input path
-constexpr int mostWords = 5;   // and three option words
+constexpr int mostWords = 4;   // and two option words
 
 QByteArray finalCountText(qint64 frames)
 {

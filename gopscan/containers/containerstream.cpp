@@ -75,7 +75,8 @@ bool ContainerStream::advance()
                 return false;
             continue;
         }
-        m_at += step.used;
+        // A step never passes over more than it was given.
+        m_at += std::min(step.used, m_end - m_at);
         if (step.pesStart && m_keepPesStarts && step.pts >= 0) {
             PesStart start;
             start.streamOffset = m_payloadOffset;

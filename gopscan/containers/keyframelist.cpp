@@ -45,7 +45,13 @@ KeyFrameList listKeyFrames(const std::vector<KeyFrameMark> &marks, const std::de
     if (frames.empty())
         return list;
     const qint64 count = qint64(frames.size());
-    const qint64 firstGopEnd = marks.size() > 1 ? std::min(marks[1].frame, count) : count;
+    // The first GOP: the frames before the first key frame where the stream starts without one,
+    // else those before the second.
+    qint64 firstGopEnd = count;
+    if (!marks.empty() && marks[0].frame > 0)
+        firstGopEnd = std::min(marks[0].frame, count);
+    else if (marks.size() > 1)
+        firstGopEnd = std::min(marks[1].frame, count);
     qint64 firstShown = frames[0].pts;
     for (qint64 i = 0; i < firstGopEnd; ++i)
         firstShown = std::min(firstShown, frames[size_t(i)].pts);

@@ -25,8 +25,9 @@ struct KeyFrameList
 
 // The key frames `marks` names (in decoding order) with the times and places of `frames`, the
 // PES starts with a PTS, one per frame in decoding order: the PES whose payload a frame begins
-// in carries its time. The first frame shown is the one with the smallest PTS before the second
-// key frame; the last frame lasts as long as the step between the last two shown.
+// in carries its time. The first frame shown is the one with the smallest PTS in the first GOP
+// (the frames before the first key frame where the stream starts without one, else those before
+// the second); the last frame lasts as long as the step between the last two shown.
 KeyFrameList listKeyFrames(const std::vector<KeyFrameMark> &marks, const std::deque<PesStart> &frames);
 
 // One line per key frame: "<seconds, 6 decimals> <frame> <offset> <IDR|I|CRA|BLA|recovery>".

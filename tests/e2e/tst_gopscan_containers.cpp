@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -132,6 +133,8 @@ private slots:
     void keyFramesInJson();
     void rawStreamsGiveNoTimes();
     void damageIsCountedAndReported();
+    void pipeCountsAsTheFile_data();
+    void pipeCountsAsTheFile();
     void refusals_data();
     void refusals();
 
@@ -217,8 +220,30 @@ void GopscanContainersTest::countsEqualTheStreamFfmpegExtracts()
     const ToolRun json = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("json")});
     const ToolRun rawJson = gopscan(extracted, {QStringLiteral("noprogress"), QStringLiteral("json")});
     QCOMPARE(json.exitCode, 0);
-    QCOMPARE(QByteArray(json.standardOutput).replace(container.toUtf8(), "X"),
-             QByteArray(rawJson.standardOutput).replace(extracted.toUtf8(), "X"));
+    // The raw stream's members, then the container's.
+    const QByteArray rawObject = QByteArray(rawJson.standardOutput).replace(extracted.toUtf8(), "X");
+    const QByteArray object = QByteArray(json.standardOutput).replace(container.toUtf8(), "X");
+    QVERIFY(rawObject.endsWith("}\n"));
+    QVERIFY2(object.startsWith(rawObject.left(rawObject.size() - 2)), object.constData());
+    const int id = probedEntry(container, QStringLiteral("id")).toInt(nullptr, 16);
+    QByteArray described;
+    if (container.endsWith(QLatin1String(".vob")) || container.endsWith(QLatin1String(".mpg"))) {
+        described = "{\"format\": \"mpeg-ps\", \"stream_id\": " + QByteArray::number(id & 0xFF) + "}";
+    } else {
+        // The stream types ffmpeg's muxer writes.
+        const QHash<QByteArray, int> types{{"h264", 0x1B}, {"hevc", 0x24}, {"mpeg2video", 0x02},
+                                           {"mpeg4", 0x10}, {"vc1", 0xEA}};
+        const bool m2ts = container.endsWith(QLatin1String(".m2ts"));
+        described = QByteArray("{\"format\": \"") + (m2ts ? "m2ts" : "mpeg-ts") + "\", \"packet_size\": "
+                    + (m2ts ? "192" : "188") + ", \"pid\": " + QByteArray::number(id)
+                    + ", \"stream_type\": " + QByteArray::number(types.value(codec->probed)) + "}";
+    }
+    const QRegularExpression members(
+        QStringLiteral("^, \"container\": ") + QRegularExpression::escape(QString::fromLatin1(described))
+        + QStringLiteral(", \"duration\": \\d+\\.\\d{6}, \"transport_errors\": "
+                         "\\{\"packets\": 0, \"continuity_gaps\": 0\\}\\}\n$"));
+    const QString rest = QString::fromLatin1(object.mid(rawObject.size() - 2));
+    QVERIFY2(members.match(rest).hasMatch(), qPrintable(rest));
 }
 
 void GopscanContainersTest::countsEqualTheBundledSample_data()
@@ -303,6 +328,20 @@ void GopscanContainersTest::keyFramesAreFfprobesKeyPackets_data()
             continue;
         QTest::newRow(name.toUtf8().constData()) << QDir(m_muxed).filePath(name);
     }
+    // A recording that starts in the middle of a GOP: the video packets before the 6th PES
+    // taken out (the tables stay).
+    QByteArray bytes = readFile(QDir(m_muxed).filePath(QStringLiteral("mpeg2-pulldown.ts")));
+    int starts = 0;
+    QByteArray cut;
+    for (int at = 0; at + 188 <= bytes.size(); at += 188) {
+        const bool video = ((uchar(bytes.at(at + 1)) & 0x1F) << 8 | uchar(bytes.at(at + 2))) == 0x100;
+        starts += video && (bytes.at(at + 1) & 0x40);
+        if (!video || starts >= 6)
+            cut += bytes.mid(at, 188);
+    }
+    const QString midGop = m_folder.filePath(QStringLiteral("mid-gop.ts"));
+    QVERIFY(writeFile(midGop, cut));
+    QTest::newRow("starting mid-GOP") << midGop;
 }
 
 void GopscanContainersTest::keyFramesAreFfprobesKeyPackets()
@@ -350,12 +389,14 @@ void GopscanContainersTest::keyFramesAreFfprobesKeyPackets()
     }
     QVERIFY(!unstamped);
     QVERIFY(!packets.isEmpty());
-    // The first frame shown: the smallest time stamp before the second key packet.
+    // The first frame shown: the smallest time stamp of the first GOP, up to the first key packet
+    // where the stream starts without one, else up to the second.
     qint64 firstShown = packets.first().micros;
+    const int gopEndsAtKey = packets.first().key ? 2 : 1;
     int keys = 0;
     for (const Probed &packet : packets) {
         keys += packet.key;
-        if (keys > 1)
+        if (keys >= gopEndsAtKey)
             break;
         firstShown = std::min(firstShown, packet.micros);
     }
@@ -399,8 +440,9 @@ void GopscanContainersTest::keyFramesInJson()
 {
     const QString container = QDir(m_muxed).filePath(QStringLiteral("hevc-open-gop.ts"));
     const ToolRun lines = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes")});
-    const ToolRun json = gopscan(container, {QStringLiteral("noprogress"), QStringLiteral("keyframes"),
-                                             QStringLiteral("json")});
+    // Two option words at most: the progress lines go to standard error, the object alone to
+    // standard output.
+    const ToolRun json = gopscan(container, {QStringLiteral("keyframes"), QStringLiteral("json")});
     QCOMPARE(json.exitCode, 0);
     // The JSON object holds the list instead of the lines; both say the same.
     QByteArray list;
@@ -450,6 +492,34 @@ void GopscanContainersTest::damageIsCountedAndReported()
     const ToolRun clean = gopscan(QDir(m_muxed).filePath(QStringLiteral("mpeg2-progressive.ts")),
                                   {QStringLiteral("noprogress")});
     QVERIFY(!clean.standardError.contains("transport errors"));
+}
+
+void GopscanContainersTest::pipeCountsAsTheFile_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("TS") << "hevc-open-gop.ts";
+    QTest::newRow("VOB") << "mpeg2-pulldown.vob";
+}
+
+void GopscanContainersTest::pipeCountsAsTheFile()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, name);
+    const QString file = QDir(m_muxed).filePath(name);
+    const QString fifo = m_folder.filePath(QStringLiteral("pipe-") + name);
+    QCOMPARE(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    QProcess writer;
+    writer.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("cat \"$1\" > \"$2\""),
+                                        QStringLiteral("sh"), file, fifo});
+    QVERIFY(writer.waitForStarted());
+    const ToolRun run = gopscan(fifo, {QStringLiteral("noprogress"), QStringLiteral("structure")});
+    QVERIFY(writer.waitForFinished());
+    const ToolRun reference = gopscan(file, {QStringLiteral("noprogress"), QStringLiteral("structure")});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.standardError, QByteArray(reference.standardError).replace(file.toUtf8(), fifo.toUtf8()));
+#else
+    QSKIP("FIFOs are made the Unix way");
+#endif
 }
 
 void GopscanContainersTest::refusals_data()

@@ -103,12 +103,15 @@ DemuxStep PsDemuxer::takeSystemUnit(const uchar *data, int size, qint64 offset, 
             step.used = atEnd ? size : 0;
             return step;
         }
-        if ((data[4] & 0xC0) == 0x40)
+        if ((data[4] & 0xC0) == 0x40) {
             step.used = 14 + (data[13] & 0x07); // MPEG-2, with its stuffing
-        else if ((data[4] & 0xF0) == 0x20)
+            if (step.used > size)
+                step.used = atEnd ? size : 0;
+        } else if ((data[4] & 0xF0) == 0x20) {
             step.used = 12; // MPEG-1
-        else
+        } else {
             step.used = 4;
+        }
         return step;
     }
     if (size < 6) {
