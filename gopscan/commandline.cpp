@@ -70,13 +70,18 @@ int runGopscan(const QStringList &arguments)
         } else if (arguments.at(i) == QLatin1String("json")) {
             options.structure = true;
             json = true;
+        } else if (arguments.at(i) == QLatin1String("keyframes")) {
+            options.structure = true;
+            options.keyFrames = true;
         }
     }
     const QString &path = arguments.at(1);
     const FrameCount count = countFrames(path, options);
     // A JSON object that did not reach standard output must not pass for a completed run.
-    const bool written = !json || writeStandardOutput(jsonReport(path, count));
+    bool written = !json || writeStandardOutput(jsonReport(path, count));
+    if (options.keyFrames && !json && count.completed && !count.keyFramesUntimed)
+        written = writeStandardOutput(count.keyFrameLines);
     // The last output of every run, with no line end after it.
     printText(finalCountText(count.frames));
-    return count.completed && written ? 0 : 1;
+    return count.completed && written && !count.keyFramesUntimed ? 0 : 1;
 }

@@ -1,5 +1,6 @@
 #include "countframes.h"
 
+#include "containers/countcontainer.h"
 #include "formats/structuredscan.h"
 #include "report/progressline.h"
 #include "scan/blockscan.h"
@@ -32,6 +33,8 @@ FrameCount printFailure(const FormatRow &format, const char *text, const QString
 
 FrameCount countFrames(const QString &path, const CountOptions &options)
 {
+    if (const ContainerFormat *container = containerOfPath(path))
+        return countContainerFrames(*container, path, options);
     const FormatRow *row = formatOfPath(path);
     if (!row) {
         FrameCount count;
@@ -40,7 +43,14 @@ FrameCount countFrames(const QString &path, const CountOptions &options)
         return count;
     }
     printLine(QLatin1String(row->announcement) + path);
-    return countFile(*row, path, options);
+    FrameCount count = countFile(*row, path, options);
+    // Raw streams give no times yet.
+    if (options.keyFrames && count.completed) {
+        count.keyFramesUntimed = true;
+        printLine(QByteArrayLiteral(
+            "Key-frame times need a frame rate: this stream states none; give fps=RATE."));
+    }
+    return count;
 }
 
 FrameCount countFile(const FormatRow &format, const QString &path, const CountOptions &options)
@@ -62,6 +72,7 @@ FrameCount countInput(const FormatRow &format, QIODevice &input, const QString &
     std::unique_ptr<StructureReader> structure;
     if (options.structure) {
         structure = format.startStructure();
+        structure->tally().logKeyFrames(options.keyFrameLog);
         StructuredScan walk(format.searched, format.examinedLength, *counter, *structure);
         while (scan.next())
             walk.walkUnits(scan.buffer());

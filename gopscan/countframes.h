@@ -8,12 +8,17 @@
 #include <QIODevice>
 #include <QString>
 
+#include <vector>
+
 struct CountOptions
 {
     bool listElements = false; // one line per counted picture, where the format lists them
     bool noProgress = false;   // no progress lines
     bool structure = false;    // gather the stream's structure on the same pass
     bool reportStructure = false; // and print its report after the count's own lines
+    bool keyFrames = false; // list the key frames with their times
+    // With the structure: where its key frames are noted, if anywhere.
+    std::vector<KeyFrameMark> *keyFrameLog = nullptr;
 };
 
 // The count of the file at `path` by the row its ending chooses; not completed (count 0) for an

@@ -62,4 +62,6 @@ public:
     virtual bool readValues(StartCodeValues & /*values*/) const { return false; }
     // The structure after the last unit.
     virtual StreamStructure finish() = 0;
+    // The tally the frames go to.
+    virtual StructureTally &tally() = 0;
 };

@@ -24,6 +24,10 @@ QByteArray jsonReport(const QString &path, const FrameCount &count)
         object += ", \"format\": \"" + QByteArray(count.format) + "\", \"frames\": "
                   + QByteArray::number(count.frames) + ", "
                   + structureJsonMembers(count.structure);
+        if (!count.containerJson.isEmpty())
+            object += ", " + count.containerJson;
+        if (!count.keyFrameJson.isEmpty())
+            object += ", \"key_frame_list\": " + count.keyFrameJson;
     } else {
         object += ", \"error\": " + jsonString(QString::fromLocal8Bit(count.failure));
     }

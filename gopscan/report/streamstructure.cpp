@@ -27,6 +27,12 @@ QByteArray jsonObject(const char *name, const QByteArrayList &members)
 void StructureTally::addKeyFrame(const FrameFacts &frame)
 {
     StreamStructure &s = m_structure;
+    if (m_keyLog) {
+        qint64 frames = 0;
+        for (const qint64 count : s.types)
+            frames += count;
+        m_keyLog->push_back({frames - 1, frame.key});
+    }
     ++s.keyFrames;
     s.idr += frame.key == KeyKind::Idr;
     s.recoveryPoints += frame.key == KeyKind::RecoveryPoint;

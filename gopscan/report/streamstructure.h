@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstddef>
+#include <vector>
 
 // In the order the report names them; the first three are always named.
 enum class FrameType { I, P, B, SI, SP, BI, Skipped, S, NotCoded };
@@ -50,6 +51,13 @@ struct StreamStructure
     qint64 longestGop = 0;
 };
 
+// A key frame as the tally met it: its number in decoding order from 0, and its kind.
+struct KeyFrameMark
+{
+    qint64 frame;
+    KeyKind kind;
+};
+
 // Takes in frames in decoding order. A GOP runs from a key frame up to the frame before the next
 // one; the frames before the first key frame form a GOP of their own, open.
 class StructureTally
@@ -79,6 +87,8 @@ public:
             addKeyFrame(frame);
         ++m_gopFrames;
     }
+    // Every key frame from now on is also noted in `log`, which outlives the tally.
+    void logKeyFrames(std::vector<KeyFrameMark> *log) { m_keyLog = log; }
     // The GOP being counted turns out open (H.265: a RASL picture after a CRA picture).
     void openCurrentGop() { m_gopClosed = false; }
     // The tally with the last GOP ended.
@@ -91,6 +101,7 @@ private:
     StreamStructure m_structure;
     qint64 m_gopFrames = 0;
     bool m_gopClosed = false;
+    std::vector<KeyFrameMark> *m_keyLog = nullptr;
 };
 
 // The report's lines: "frame types: ...", "coding: ...", "key frames: ...", "gops: ...".

@@ -96,6 +96,7 @@ public:
         m_pendingField = false;
         return m_tally.finish();
     }
+    StructureTally &tally() override { return m_tally; }
 
 private:
     // The start of most pictures: the slice header fields that readSliceHeader reads, where

@@ -48,6 +48,7 @@ public:
     }
 
     StreamStructure finish() override { return m_tally.finish(); }
+    StructureTally &tally() override { return m_tally; }
 
 private:
     // The first slice segment of most pictures: its fields up to slice_type lie in the four

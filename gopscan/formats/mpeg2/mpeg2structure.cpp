@@ -93,6 +93,7 @@ public:
         m_pendingField = false;
         return m_tally.finish();
     }
+    StructureTally &tally() override { return m_tally; }
 
 private:
     void takePicture(quint32 structure, bool repeatFirstField, bool progressiveFrame)

@@ -64,6 +64,7 @@ public:
     }
 
     StreamStructure finish() override { return m_tally.finish(); }
+    StructureTally &tally() override { return m_tally; }
 
 private:
     void takeVop(BitReader &reader)

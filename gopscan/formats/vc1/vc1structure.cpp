@@ -90,6 +90,7 @@ public:
     }
 
     StreamStructure finish() override { return m_tally.finish(); }
+    StructureTally &tally() override { return m_tally; }
 
 private:
     StructureTally m_tally{StreamFormat::Vc1};
