@@ -2,10 +2,10 @@
 // padding and audio passed over, the first video stream's payload handed out whole, VC-1 under
 // stream id 0xFD, a PES cut off by the end; and the codec told from the first start codes.
 #include "containers/codecsniff.h"
-#include "containers/containerstream.h"
 #include "containers/ps/psdemuxer.h"
 
-#include <QBuffer>
+#include "demuxrun.h"
+
 #include <QtTest>
 
 namespace {
@@ -54,41 +54,10 @@ QByteArray mpeg1Pes(int streamId, const QByteArray &payload)
     return unit(streamId, QByteArray::fromHex("ffff4000" "2100010001") + payload);
 }
 
-QByteArray elementary(int size, char seed)
-{
-    QByteArray bytes;
-    for (int i = 0; i < size; ++i)
-        bytes += char(seed + i * 13);
-    return bytes;
-}
-
-struct Demuxed
-{
-    VideoFound found;
-    QByteArray payload;
-    VideoCodec codec;
-    int id;
-    qint64 gaps;
-    std::deque<PesStart> starts;
-};
-
 Demuxed demux(const QByteArray &stream)
 {
-    QBuffer buffer;
-    buffer.setData(stream);
-    buffer.open(QIODevice::ReadOnly);
     PsDemuxer demuxer;
-    ContainerStream container(buffer, demuxer);
-    container.keepPesStarts();
-    Demuxed result;
-    result.found = container.findVideo(16 * 1024 * 1024);
-    if (result.found == VideoFound::Found)
-        result.payload = container.readAll();
-    result.codec = container.codec();
-    result.id = demuxer.facts().id;
-    result.gaps = demuxer.continuityGaps();
-    result.starts = container.pesStarts();
-    return result;
+    return demux(stream, demuxer);
 }
 
 const QByteArray mpeg2Sequence = QByteArray::fromHex("000001b3") + elementary(20, 3);
@@ -158,7 +127,7 @@ void PsDemuxTest::payloadIsTheVideoStream()
     const Demuxed result = demux(stream);
     QCOMPARE(int(result.found), int(VideoFound::Found));
     QCOMPARE(result.payload, payload);
-    QCOMPARE(result.id, id);
+    QCOMPARE(result.facts.id, id);
     QCOMPARE(int(result.codec), int(codec));
     QCOMPARE(result.gaps, 0);
     QCOMPARE(int(result.starts.size()), 2);

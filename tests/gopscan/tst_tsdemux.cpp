@@ -1,12 +1,12 @@
 // The transport stream demuxer on packets made here: the stride found at any packet size and
 // after junk, the program tables followed, PES headers split across packets, continuity counted,
 // and the time stamps unwrapped; the payload is read back through the container stream.
-#include "containers/containerstream.h"
 #include "containers/ptsclock.h"
 #include "containers/ts/tsdemuxer.h"
 #include "containers/ts/tsframing.h"
 
-#include <QBuffer>
+#include "demuxrun.h"
+
 #include <QtTest>
 
 namespace {
@@ -117,41 +117,10 @@ QByteArray pesPackets(int pid, const QByteArray &pes, int &continuity)
     return bytes;
 }
 
-QByteArray elementary(int size, char seed)
-{
-    QByteArray bytes;
-    for (int i = 0; i < size; ++i)
-        bytes += char(seed + i * 13);
-    return bytes;
-}
-
-struct Demuxed
-{
-    VideoFound found;
-    QByteArray payload;
-    qint64 transportErrors;
-    qint64 gaps;
-    ContainerFacts facts;
-    std::deque<PesStart> starts;
-};
-
 Demuxed demux(const QByteArray &stream)
 {
-    QBuffer buffer;
-    buffer.setData(stream);
-    buffer.open(QIODevice::ReadOnly);
     TsDemuxer demuxer;
-    ContainerStream container(buffer, demuxer);
-    container.keepPesStarts();
-    Demuxed result;
-    result.found = container.findVideo(16 * 1024 * 1024);
-    if (result.found == VideoFound::Found)
-        result.payload = container.readAll();
-    result.transportErrors = demuxer.transportErrors();
-    result.gaps = demuxer.continuityGaps();
-    result.facts = demuxer.facts();
-    result.starts = container.pesStarts();
-    return result;
+    return demux(stream, demuxer);
 }
 
 // Every 188-byte packet with `before` bytes before it and `after` after it.
