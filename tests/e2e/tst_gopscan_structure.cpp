@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -75,7 +76,8 @@ qint64 sumOf(const QJsonObject &object, const QStringList &keys)
 }
 
 // Whether `value` holds what the schema node says, for the parts of JSON Schema the Gopscan
-// schema uses: type, const, enum, minimum, required, properties, additionalProperties, $ref.
+// schema uses: type, const, enum, minimum, required, properties, additionalProperties, items,
+// $ref.
 bool followsSchema(const QJsonValue &value, const QJsonObject &node, const QJsonObject &root)
 {
     if (node.contains(QStringLiteral("$ref"))) {
@@ -91,12 +93,24 @@ bool followsSchema(const QJsonValue &value, const QJsonObject &node, const QJson
     const QString type = node.value(QStringLiteral("type")).toString();
     if (type == QLatin1String("string") && !value.isString())
         return false;
-    if (type == QLatin1String("integer")) {
-        if (!value.isDouble() || value.toDouble() != double(qint64(value.toDouble())))
+    if (type == QLatin1String("integer") || type == QLatin1String("number")) {
+        if (!value.isDouble())
+            return false;
+        if (type == QLatin1String("integer") && value.toDouble() != double(qint64(value.toDouble())))
             return false;
         if (node.contains(QStringLiteral("minimum"))
             && value.toDouble() < node.value(QStringLiteral("minimum")).toDouble())
             return false;
+    }
+    if (type == QLatin1String("array")) {
+        if (!value.isArray())
+            return false;
+        const QJsonObject items = node.value(QStringLiteral("items")).toObject();
+        for (const QJsonValue &item : value.toArray()) {
+            if (!followsSchema(item, items, root))
+                return false;
+        }
+        return true;
     }
     if (type != QLatin1String("object"))
         return true;
@@ -317,6 +331,28 @@ private slots:
             runOnSample(QStringLiteral("none.vc1"), {QStringLiteral("json")}).standardOutput);
         QVERIFY(followsSchema(error, variants.at(1).toObject(), schema));
         QVERIFY(!followsSchema(error, variants.at(0).toObject(), schema));
+        // A container's object with its key-frame list, from an all-intra stream muxed into TS.
+        if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+            QSKIP("ffmpeg muxes the container sample");
+        QTemporaryDir folder;
+        const QString ts = folder.filePath(QStringLiteral("intra.ts"));
+        const ToolRun mux = runTool(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+             QStringLiteral("-framerate"), QStringLiteral("25"), QStringLiteral("-i"),
+             QStringLiteral(SAMPLES_DIR "/video/hevc-intra.265"), QStringLiteral("-c"), QStringLiteral("copy"),
+             QStringLiteral("-bsf:v"), QStringLiteral("setts=time_base=1/90000:pts=(N+1)*3600:dts=(N+1)*3600"),
+             QStringLiteral("-f"), QStringLiteral("mpegts"), ts},
+            folder.path());
+        QCOMPARE(mux.exitCode, 0);
+        const ToolRun container = runTool(QStringLiteral(GOPSCAN_BIN),
+                                          {ts, QStringLiteral("keyframes"), QStringLiteral("json")},
+                                          folder.path());
+        QCOMPARE(container.exitCode, 0);
+        const QJsonObject containerObject = parsedObject(container.standardOutput);
+        QCOMPARE(containerObject.value(QStringLiteral("key_frame_list")).toArray().size(), 12);
+        QVERIFY2(followsSchema(containerObject, variants.at(0).toObject(), schema),
+                 container.standardOutput.constData());
     }
 
     // Option words: each line as often as given, one report and one object; "list" as before.

@@ -25,6 +25,8 @@ private slots:
     void answered();
     void vobtrimHelpListsTheOptions_data();
     void vobtrimHelpListsTheOptions();
+    void gopscanHelpListsContainersAndKeyframes_data();
+    void gopscanHelpListsContainersAndKeyframes();
     void unchanged_data();
     void unchanged();
     void unwritableOutputFailsTheRun_data();
@@ -93,6 +95,29 @@ void HelpVersionTest::vobtrimHelpListsTheOptions()
     QFETCH(QByteArray, line);
 
     const ToolRun run = runTool(vobtrim, {QStringLiteral("--help")}, m_folder.path());
+    QVERIFY(run.finished);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.standardOutput.split('\n').contains(line), line.constData());
+}
+
+void HelpVersionTest::gopscanHelpListsContainersAndKeyframes_data()
+{
+    QTest::addColumn<QByteArray>("line");
+
+    QTest::newRow("transport stream endings")
+        << QByteArray("  .ts .m2ts .mts     MPEG transport stream (188/192/204-byte packets)");
+    QTest::newRow("program stream endings")
+        << QByteArray("  .mpg .mpeg .vob .m2p  MPEG program stream");
+    QTest::newRow("keyframes")
+        << QByteArray("  keyframes   the key frames (time, frame, offset, kind) on standard output");
+}
+
+// The container endings and the key-frame word stand in the help text, as the man page lists them.
+void HelpVersionTest::gopscanHelpListsContainersAndKeyframes()
+{
+    QFETCH(QByteArray, line);
+
+    const ToolRun run = runTool(gopscan, {QStringLiteral("--help")}, m_folder.path());
     QVERIFY(run.finished);
     QCOMPARE(run.exitCode, 0);
     QVERIFY2(run.standardOutput.split('\n').contains(line), line.constData());
