@@ -13,7 +13,7 @@ struct KeyFrameEntry
 {
     qint64 micros;  // the PTS minus that of the first frame shown, in microseconds
     qint64 frame;   // the frame's number in display order, from 0
-    qint64 offset;  // where the packet (TS) or pack (PS) that begins it begins
+    qint64 offset;  // where the TS packet (M2TS: its 192-byte unit) or PES packet (PS) that begins it begins
     KeyKind kind;
 };
 
